@@ -1,0 +1,50 @@
+#pragma once
+// A fresh, empty database for one test on the engine named by KADOMEL_TEST_ENGINE:
+// "sqlite" (default) in a temporary folder, or "pg" on the server named by KADOMEL_TEST_PG
+// (postgresql://user:password@host:port/database), whose tables are all dropped first.
+// Without KADOMEL_TEST_PG a PostgreSQL run is skipped, unless KADOMEL_REQUIRE_PG is set (CI):
+// then it fails.
+#include "data/TDMdata.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TestDatabase
+{
+public:
+    // Connects the program's data module (DMdata) and, with createTables, runs CheckTables.
+    explicit TestDatabase(bool createTables = true);
+    ~TestDatabase();
+
+    // False when the engine is not available here; the test should QSKIP with skipReason().
+    bool ok() const { return m_ok; }
+    QString skipReason() const { return m_skipReason; }
+
+    TDMdata &module() { return *m_module; }
+    TEngineDatabase &db() { return *m_module->DataDB; }
+    bool isPostgres() const { return m_pg; }
+    QString folder() const { return m_dir.path(); }
+
+    // Points a session and database at the same test database (for a second connection).
+    void configure(TEngineSession &session, TEngineDatabase &db) const;
+
+    // Runs one statement and returns the first column of the first row (tests' shorthand).
+    QVariant scalar(const QString &sql);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDMdata> m_module;
+    bool m_ok = false;
+    bool m_pg = false;
+    QString m_skipReason;
+};
+
+// Use at the start of a test slot or initTestCase: skips (or fails in CI) when the engine is missing.
+#define KADOMEL_REQUIRE_DB(t)                                                                      \
+    do {                                                                                           \
+        if (!(t).ok()) {                                                                           \
+            if (qEnvironmentVariableIsSet("KADOMEL_REQUIRE_PG"))                                   \
+                QFAIL(qPrintable((t).skipReason()));                                               \
+            QSKIP(qPrintable((t).skipReason()));                                                   \
+        }                                                                                          \
+    } while (0)
