@@ -1,42 +1,159 @@
-// Fills a fresh local database with ROWS estimates (default 100,000) and times what the main window
-// does at start for its estimate list: open the statement and move to the last row, then show the
-// rows around it in the grid. Prints "name: value" lines.
+// Times what the main window does at start for its estimate list, on 1,000 and on 100,000
+// estimates: open the statement and move to the last row, with the grid showing it (median of 20
+// opens), and finding a key near the other end. On SQLite, and on PostgreSQL when KADOMEL_TEST_PG
+// names a server (postgresql://user:password@host:port/database; its tables are dropped).
+// Prints "name: value" lines; "ratio_vs_1k" is the 100,000-row open over the 1,000-row open.
 #include "app/MainLists.h"
 #include "controls/TDBGridEx.h"
 #include "data/TDMdata.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <sys/resource.h>
 
 namespace {
 
+constexpr int kOpens = 20;
+constexpr int kCustomers = 200;
+
+void exec(TEngineDatabase &db, const QString &sql)
+{
+    TEngineQuery q(&db);
+    q.addSql(sql);
+    q.ExecSQL();
+}
+
+// Customers and estimates made by the engine itself (a generated series), so that filling is quick.
 void fill(TEngineDatabase &db, int rows)
 {
+    const bool pg = db.dialect() == TEngineDialect::PostgreSQL;
+    const QString series = pg ? QStringLiteral("generate_series(1, %1) g(n)")
+                              : QStringLiteral("(with recursive s(n) as (select 1 union all select n + 1 "
+                                               "from s where n < %1) select n from s) g");
+    const QString date = pg ? QStringLiteral("date '2000-01-01' + n / 20")
+                            : QStringLiteral("date('2000-01-01', '+' || (n / 20) || ' days')");
     TEngineTransaction tr(db);
-    TEngineQuery customer(&db);
-    customer.addSql(
-        QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM) values (1, '株式会社サンプル商事')"));
-    customer.ExecSQL();
-    TEngineQuery q(&db);
-    q.addSql(QStringLiteral(
-        "insert into Mitumori (key, MitumoriNo, Hiduke, Title, TorihikisakiKey, Kingaku, "
-        "JisyaTanto, KosinYMD) values (:key, :no, :hiduke, :title, 1, :kingaku, '山田', :kosin)"));
-    const QDate start(2000, 1, 1);
-    for (int key = 1; key <= rows; ++key) {
-        q.ParamByName(QStringLiteral("key")).setAsInteger(key);
-        q.ParamByName(QStringLiteral("no"))
-            .setAsString(QStringLiteral("M-%1").arg(key, 7, 10, QLatin1Char('0')));
-        q.ParamByName(QStringLiteral("hiduke")).setAsDate(start.addDays(key / 20));
-        q.ParamByName(QStringLiteral("title"))
-            .setAsString(QStringLiteral("事務所改装工事一式 第%1期").arg(key));
-        q.ParamByName(QStringLiteral("kingaku")).setAsInteger(key * 137);
-        q.ParamByName(QStringLiteral("kosin"))
-            .setAsDateTime(QDateTime(start.addDays(key / 20), QTime(9, 30)));
-        q.ExecSQL();
-    }
+    exec(db, QStringLiteral(
+                 "insert into Torihikisaki (key, TorihikisakiNM) select n, '株式会社サンプル商事' || n "
+                 "from %1")
+                 .arg(series.arg(kCustomers)));
+    exec(db, QStringLiteral(
+                 "insert into Mitumori (key, MitumoriNo, Hiduke, Title, TorihikisakiKey, Kingaku, "
+                 "JisyaTanto, KosinYMD) select n, 'M-' || n, %1, '事務所改装工事一式 第' || n || '期', "
+                 "1 + n %% %2, n * 137, '山田', %1 from %3")
+                 .arg(date)
+                 .arg(kCustomers)
+                 .arg(series.arg(rows))
+                 .replace(QStringLiteral("%%"), QStringLiteral("%")));
     tr.commit();
+    if (pg) // as the server's autovacuum does after a large change
+        exec(db, QStringLiteral("analyze Mitumori; analyze Torihikisaki"));
+}
+
+void dropTables(TEngineDatabase &db)
+{
+    TEngineQuery q(&db);
+    q.addSql(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
+    q.Open();
+    QStringList tables;
+    for (; !q.Eof(); q.Next())
+        tables << q.Field(0).AsString();
+    for (const QString &table : tables)
+        db.ExecDirect(QStringLiteral("drop table if exists \"%1\" cascade").arg(table));
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+struct Figures
+{
+    double openMs;  // open at the last row, the grid painted
+    double queryMs; // the same without a grid
+    double locateMs;
+    int rowsHeld;
+};
+
+Figures measure(TDMdata &data, int rows)
+{
+    TEngineDatabase &db = *data.DataDB;
+    if (db.dialect() == TEngineDialect::PostgreSQL)
+        dropTables(db);
+    data.CheckTables();
+    fill(db, rows);
+
+    TEngineQuery list(&db);
+    MainLists::setUpEstimates(list);
+    TDBGridEx grid;
+    grid.resize(650, 420);
+    grid.setQuery(&list);
+    grid.show();
+    QApplication::processEvents();
+
+    QList<double> opens, queries, locates;
+    QElapsedTimer timer;
+    {
+        TEngineQuery alone(&db); // the same list without a grid: the statements and rows alone
+        MainLists::setUpEstimates(alone);
+        for (int i = 0; i < kOpens; ++i) {
+            alone.Close();
+            timer.start();
+            alone.Open();
+            alone.Last();
+            queries << timer.nsecsElapsed() / 1e6;
+        }
+    }
+    for (int i = 0; i < kOpens; ++i) {
+        list.Close();
+        QApplication::processEvents();
+        timer.start();
+        list.Open();
+        list.Last();
+        grid.viewport()->repaint();
+        opens << timer.nsecsElapsed() / 1e6;
+
+        timer.start();
+        list.Locate(5 + i);
+        locates << timer.nsecsElapsed() / 1e6;
+    }
+    if (list.FieldByName(QStringLiteral("key")).AsInteger() != 5 + kOpens - 1)
+        std::fprintf(stderr, "locate did not find its key\n");
+    return {median(opens), median(queries), median(locates), grid.model()->rowCount()};
+}
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void run(const char *engine, const std::function<void(TDMdata &)> &connect)
+{
+    Figures small{}, large{};
+    for (int rows : {1000, 100000}) {
+        TDMdata data;
+        connect(data);
+        data.DataDB->Open();
+        (rows == 1000 ? small : large) = measure(data, rows);
+    }
+    std::printf("engine: %s\n", engine);
+    std::printf("open_at_last_row_ms_1k: %.2f\n", small.openMs);
+    std::printf("open_at_last_row_ms_100k: %.2f\n", large.openMs);
+    std::printf("without_grid_ms_1k: %.2f\n", small.queryMs);
+    std::printf("without_grid_ms_100k: %.2f\n", large.queryMs);
+    std::printf("locate_near_first_row_ms_100k: %.2f\n", large.locateMs);
+    std::printf("rows_held_100k: %d\n", large.rowsHeld);
+    std::printf("peak_rss_mb: %.0f\n", peakMb());
+    std::printf("ratio_vs_1k: %.2f\n", large.openMs / small.openMs);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -45,37 +162,24 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+
     QTemporaryDir dir;
-    TDMdata data;
-    data.DataDB->Directory = dir.path();
-    data.DataDB->Open();
-    data.CheckTables();
-    fill(*data.DataDB, rows);
+    int folder = 0;
+    run("sqlite", [&](TDMdata &data) {
+        data.DataDB->Directory = dir.filePath(QString::number(++folder));
+        QDir().mkpath(data.DataDB->Directory);
+    });
 
-    TEngineQuery list(data.DataDB);
-    MainLists::setUpEstimates(list);
-    TDBGridEx grid;
-    grid.resize(650, 420);
-    grid.setQuery(&list);
-    grid.show();
-
-    QElapsedTimer timer;
-    timer.start();
-    list.Open();
-    list.Last();
-    QApplication::processEvents();
-    const double openMs = timer.nsecsElapsed() / 1e6;
-
-    timer.restart();
-    for (int i = 0; i < 100; ++i)
-        list.Prior();
-    QApplication::processEvents();
-    const double moveMs = timer.nsecsElapsed() / 1e6 / 100;
-
-    std::printf("rows: %d\n", rows);
-    std::printf("grid_rows_known: %d\n", int(grid.model()->rowCount()));
-    std::printf("open_at_last_row_ms: %.1f\n", openMs);
-    std::printf("move_one_row_ms: %.3f\n", moveMs);
-    return list.RecNo() == rows - 101 ? 0 : 1;
+    const QUrl server(qEnvironmentVariable("KADOMEL_TEST_PG"));
+    if (server.isValid() && !server.isEmpty()) {
+        run("postgresql", [&](TDMdata &data) {
+            data.Session1.SessionType = TSessionType::stRemote;
+            data.Session1.RemoteAddress = server.host();
+            data.Session1.RemotePort = server.port(5432);
+            data.Session1.RemoteUser = server.userName();
+            data.Session1.RemotePassword = server.password();
+            data.DataDB->RemoteDatabase = server.path().mid(1);
+        });
+    }
+    return 0;
 }
