@@ -1,6 +1,7 @@
 #pragma once
 // The four document lists of the main window as they open at start: statements and columns.
 class TEngineQuery;
+struct TBookmark;
 
 namespace MainLists {
 
@@ -8,5 +9,18 @@ void setUpEstimates(TEngineQuery &query);
 void setUpDeliveryNotes(TEngineQuery &query);
 void setUpPayments(TEngineQuery &query);
 void setUpInvoices(TEngineQuery &query);
+
+// The refresh rules after a document command. Each closes the list and opens it again with the
+// statement it holds, so the current extraction and order stay in force.
+
+// Plain: the list shows its first row.
+void reopen(TEngineQuery &query);
+// Go to key: the row whose key it is, else the first row.
+void reopenAtKey(TEngineQuery &query, int key);
+// Go back to a bookmark taken before the command; a bookmarked row that is gone leaves the list on
+// the row that now follows it (or the last row). An empty list stays where it is.
+void reopenAt(TEngineQuery &query, const TBookmark &mark);
+// Go back to the current row: bookmark now, reopen, go back.
+void reopenKeepingPlace(TEngineQuery &query);
 
 } // namespace MainLists
