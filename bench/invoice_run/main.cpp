@@ -1,0 +1,322 @@
+// Times the invoice run on 2,000 customers, each with 10 unbilled delivery notes of 5 lines and 2
+// payments, beside its floor: the same invoice and invoice-line rows written with prepared inserts,
+// one durable transaction per customer, without reading anything. Then the batch of that closing
+// date (2,000 invoices) rendered to a 600-dpi PDF, and the first preview page of the batch against
+// that of a single invoice. On SQLite, and on PostgreSQL when KADOMEL_TEST_PG names a server
+// (postgresql://user:password@host:port/database; its tables are dropped).
+// Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor.
+#include "billing/ClosingDays.h"
+#include "billing/InvoiceBatch.h"
+#include "billing/InvoiceRun.h"
+#include "data/TDMdata.h"
+#include "report/DocumentOutput.h"
+#include "report/ReportFonts.h"
+#include "report/TLRseikyusyo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kCustomers = 2000;
+constexpr int kNotes = 10;
+constexpr int kLines = 5;
+constexpr int kPayments = 2;
+const QDate kClosing{2024, 3, 31};
+
+void report(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+void exec(TEngineDatabase &db, const QString &sql)
+{
+    TEngineQuery q(&db);
+    q.addSql(sql);
+    q.ExecSQL();
+}
+
+// Rows made by the engine itself from a generated series, so that filling is quick.
+void fill(TEngineDatabase &db)
+{
+    const bool pg = db.dialect() == TEngineDialect::PostgreSQL;
+    const QString series = pg ? QStringLiteral("generate_series(1, %1) g(n)")
+                              : QStringLiteral("(with recursive s(n) as (select 1 union all select n + 1 "
+                                               "from s where n < %1) select n from s) g");
+    const QString day = pg ? QStringLiteral("(date '2024-03-01' + (n %% 28))")
+                           : QStringLiteral("date('2024-03-01', '+' || (n %% 28) || ' days')");
+    const auto sql = [&](QString text, int rows) {
+        exec(db, text.replace(QStringLiteral("%DAY"), day)
+                     .replace(QStringLiteral("%SERIES"), series.arg(rows))
+                     .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    };
+    TEngineTransaction tr(db);
+    exec(db, QStringLiteral("insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) "
+                            "values (0, 'カドメル商店', 99, 4)"));
+    sql(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM, Keisyo, Jyusyo1, SeikyuSimebi, "
+                       "ZenkaiSeikyuGaku) select n, '株式会社サンプル商事 第' || n || '営業所', '御中', "
+                       "'東京都千代田区千代田1-' || n, 0, 10000 + n from %SERIES"),
+        kCustomers);
+    sql(QStringLiteral("insert into Nohin (key, NohinNo, Hiduke, HidukeY, HidukeM, Seq, TorihikisakiKey, "
+                       "Kingaku, JisyaTanto, SeikyuKey) select n, 'N-' || n, %DAY, 2024, 3, n, "
+                       "1 + (n - 1) / %1, 15 * 1280, '山田', 0 from %SERIES")
+            .arg(kNotes),
+        kCustomers * kNotes);
+    sql(QStringLiteral("insert into NohinMesai (Key, Gyo, SyohinNM, Kikaku, Suryo, Tani, Tanka, Kingaku) "
+                       "select 1 + (n - 1) / %1, 1 + (n - 1) %% %1, '業務用ステンレス作業台 KD-' || n, "
+                       "'W1200×D600', 1 + (n - 1) %% %1, '台', 1280, (1 + (n - 1) %% %1) * 1280 from %SERIES")
+            .arg(kLines),
+        kCustomers * kNotes * kLines);
+    sql(QStringLiteral(
+            "insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, TorihikisakiKey, "
+            "Nyukingaku, NyukinHouhou, SeikyuKey) select n, 'R-' || n, %DAY, 2024, 3, n, "
+            "1 + (n - 1) / %1, 5000, '振込', 0 from %SERIES")
+            .arg(kPayments),
+        kCustomers * kPayments);
+    tr.commit();
+    if (pg)
+        exec(db, QStringLiteral("analyze"));
+}
+
+void dropTables(TEngineDatabase &db)
+{
+    TEngineQuery q(&db);
+    q.addSql(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
+    q.Open();
+    QStringList tables;
+    for (; !q.Eof(); q.Next())
+        tables << q.Field(0).AsString();
+    for (const QString &table : tables)
+        db.ExecDirect(QStringLiteral("drop table if exists \"%1\" cascade").arg(table));
+}
+
+// The rows the run wrote, read back in order to be written again.
+struct Written
+{
+    QList<QVariantList> invoices; // per invoice: its columns in insert order
+    QList<QList<QVariantList>> lines;
+};
+
+const QStringList kInvoiceColumns{"key",          "SeikyuNo",   "HakkoYMD",   "HakkoY",
+                                  "HakkoM",       "Seq",        "Simebi",     "TorihikisakiKey",
+                                  "ZenkaiSeikyu", "Nyukingaku", "Tyoseigaku", "Hanbaigaku",
+                                  "Seikyugaku",   "JisyaTanto", "TorokuYMD",  "KosinYMD"};
+const QStringList kLineColumns{"Key",    "Gyo",   "NohinYMD", "NohinNo", "SyohinNM",
+                               "Kikaku", "Suryo", "Tani",     "Tanka",   "Kingaku"};
+
+Written readWritten(TEngineDatabase &db)
+{
+    Written w;
+    QHash<int, int> at;
+    TEngineQuery q(&db);
+    q.addSql(
+        QStringLiteral("select %1 from Seikyu order by key").arg(kInvoiceColumns.join(QLatin1Char(','))));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        QVariantList row;
+        for (int i = 0; i < kInvoiceColumns.size(); ++i)
+            row << q.Field(i).value();
+        at.insert(q.Field(0).AsInteger(), int(w.invoices.size()));
+        w.invoices << row;
+        w.lines << QList<QVariantList>{};
+    }
+    q.Close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select %1 from SeikyuMesai order by Key, Gyo")
+                 .arg(kLineColumns.join(QLatin1Char(','))));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        QVariantList row;
+        for (int i = 0; i < kLineColumns.size(); ++i)
+            row << q.Field(i).value();
+        w.lines[at.value(q.Field(0).AsInteger())] << row;
+    }
+    return w;
+}
+
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList params;
+    for (const QString &c : columns)
+        params << QLatin1Char(':') + c;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+}
+
+// The floor: the same rows, prepared inserts, one durable transaction per customer.
+double writeFloorSeconds(TEngineDatabase &db, const Written &w)
+{
+    TEngineQuery invoice(&db), line(&db);
+    invoice.addSql(insertSql(QStringLiteral("Seikyu"), kInvoiceColumns));
+    line.addSql(insertSql(QStringLiteral("SeikyuMesai"), kLineColumns));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < w.invoices.size(); ++i) {
+        TEngineTransaction tr(db);
+        for (int c = 0; c < kInvoiceColumns.size(); ++c)
+            invoice.ParamByName(kInvoiceColumns[c]).setValue(w.invoices[i][c]);
+        invoice.ExecSQL();
+        for (const QVariantList &row : w.lines[i]) {
+            for (int c = 0; c < kLineColumns.size(); ++c)
+                line.ParamByName(kLineColumns[c]).setValue(row[c]);
+            line.ExecSQL();
+        }
+        tr.commit();
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+int pdfPages(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(60000);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Milliseconds from creating the invoice report window to its first page on screen; median of 5.
+double firstPageMs(const std::function<void(TEngineQuery &)> &select)
+{
+    QList<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        TLRseikyusyo window;
+        select(*window.Qseikyu);
+        window.Qseikyu->Open();
+        window.show();
+        runs << timer.nsecsElapsed() / 1e6;
+        if (!window.PageIndicator().startsWith(QStringLiteral("1/")))
+            std::fprintf(stderr, "first page was not shown at once\n");
+        window.close();
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
+{
+    TEngineDatabase &db = *data.DataDB;
+    if (db.dialect() == TEngineDialect::PostgreSQL)
+        dropTables(db);
+    data.CheckTables();
+    fill(db);
+    std::printf("engine: %s\n", engine);
+
+    const QList<int> customers = ClosingDays::customersForDay(db, 99, 99);
+    QElapsedTimer timer;
+    timer.start();
+    double cpu = cpuSeconds();
+    InvoiceRun run(db);
+    const QList<int> made = run.run(customers, kClosing);
+    const double runSeconds = timer.nsecsElapsed() / 1e9;
+    const double runCpu = cpuSeconds() - cpu;
+    if (made.size() != kCustomers)
+        std::fprintf(stderr, "the run made %d invoices\n", int(made.size()));
+
+    const Written written = readWritten(db);
+    exec(db, QStringLiteral("delete from SeikyuMesai"));
+    exec(db, QStringLiteral("delete from Seikyu"));
+    cpu = cpuSeconds();
+    const double floorSeconds = writeFloorSeconds(db, written);
+    const double floorCpu = cpuSeconds() - cpu;
+    report("invoice_run_s", runSeconds);
+    report("invoices_per_s", kCustomers / runSeconds);
+    report("invoice_run_cpu_s", runCpu);
+    report("bulk_write_s", floorSeconds);
+    report("bulk_write_cpu_s", floorCpu);
+    report("ratio_vs_bulk_write", runSeconds / floorSeconds);
+    if (!render)
+        return;
+
+    if (withPdf) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+        timer.start();
+        {
+            DocumentOutput::Job job(DocumentOutput::Kind::Seikyu, db,
+                                    [](TEngineQuery &q) { InvoiceBatch::select(q, kClosing, true); });
+            job.printPdf(pdf);
+        }
+        const double pdfSeconds = timer.nsecsElapsed() / 1e9;
+        const int pages = pdfPages(pdf);
+        report("batch_pdf_pages", pages);
+        report("batch_pdf_s", pdfSeconds);
+        report("batch_pdf_pages_per_s", pages / pdfSeconds);
+    }
+
+    const int single = made.first();
+    firstPageMs([single](TEngineQuery &q) { // warm-up: fonts and plug-ins load on the first window
+        q.setSql({QStringLiteral("select * from seikyu where key = :key")});
+        q.ParamByName(QStringLiteral("key")).setAsInteger(single);
+    });
+    const double one = firstPageMs([single](TEngineQuery &q) {
+        q.setSql({QStringLiteral("select * from seikyu where key = :key")});
+        q.ParamByName(QStringLiteral("key")).setAsInteger(single);
+    });
+    const double batch = firstPageMs([](TEngineQuery &q) { InvoiceBatch::select(q, kClosing, true); });
+    report("first_page_ms_single", one);
+    report("first_page_ms_batch", batch);
+    report("peak_rss_mb", peakMb());
+    report("batch_first_page_ratio", batch / one);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    // --no-render: the run alone; --no-pdf: the run and the first preview pages.
+    const bool render = !app.arguments().contains(QStringLiteral("--no-render"));
+    const bool pdf = !app.arguments().contains(QStringLiteral("--no-pdf"));
+
+    QTemporaryDir dir;
+    {
+        TDMdata data;
+        data.DataDB->Directory = dir.path();
+        data.DataDB->Open();
+        measure("sqlite", data, render, pdf);
+    }
+    const QUrl server(qEnvironmentVariable("KADOMEL_TEST_PG"));
+    if (server.isValid() && !server.isEmpty()) {
+        TDMdata data;
+        data.Session1.SessionType = TSessionType::stRemote;
+        data.Session1.RemoteAddress = server.host();
+        data.Session1.RemotePort = server.port(5432);
+        data.Session1.RemoteUser = server.userName();
+        data.Session1.RemotePassword = server.password();
+        data.DataDB->RemoteDatabase = server.path().mid(1);
+        data.DataDB->Open();
+        measure("postgresql", data, render, pdf);
+    }
+    return 0;
+}
