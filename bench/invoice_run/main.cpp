@@ -5,6 +5,7 @@
 // that of a single invoice. On SQLite, and on PostgreSQL when KADOMEL_TEST_PG names a server
 // (postgresql://user:password@host:port/database; its tables are dropped).
 // Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor.
+#include "BenchSupport.h"
 #include "billing/ClosingDays.h"
 #include "billing/InvoiceBatch.h"
 #include "billing/InvoiceRun.h"
@@ -24,6 +25,8 @@
 #include <QUrl>
 #include <sys/resource.h>
 
+using namespace bench;
+
 namespace {
 
 constexpr int kCustomers = 2000;
@@ -31,19 +34,6 @@ constexpr int kNotes = 10;
 constexpr int kLines = 5;
 constexpr int kPayments = 2;
 const QDate kClosing{2024, 3, 31};
-
-void report(const char *name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-void exec(TEngineDatabase &db, const QString &sql)
-{
-    TEngineQuery q(&db);
-    q.addSql(sql);
-    q.ExecSQL();
-}
 
 // Rows made by the engine itself from a generated series, so that filling is quick.
 void fill(TEngineDatabase &db)
@@ -85,18 +75,6 @@ void fill(TEngineDatabase &db)
     tr.commit();
     if (pg)
         exec(db, QStringLiteral("analyze"));
-}
-
-void dropTables(TEngineDatabase &db)
-{
-    TEngineQuery q(&db);
-    q.addSql(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
-    q.Open();
-    QStringList tables;
-    for (; !q.Eof(); q.Next())
-        tables << q.Field(0).AsString();
-    for (const QString &table : tables)
-        db.ExecDirect(QStringLiteral("drop table if exists \"%1\" cascade").arg(table));
 }
 
 // The rows the run wrote, read back in order to be written again.
@@ -211,13 +189,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 void measure(const char *engine, TDMdata &data, bool render, bool withPdf)

@@ -4,6 +4,7 @@
 // names a server (postgresql://user:password@host:port/database; its tables are dropped).
 // Prints "name: value" lines; "ratio_vs_1k" is the 100,000-row open over the 1,000-row open.
 #include "app/MainLists.h"
+#include "BenchSupport.h"
 #include "controls/TDBGridEx.h"
 #include "data/TDMdata.h"
 
@@ -14,19 +15,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <sys/resource.h>
+
+using namespace bench;
 
 namespace {
 
 constexpr int kOpens = 20;
 constexpr int kCustomers = 200;
-
-void exec(TEngineDatabase &db, const QString &sql)
-{
-    TEngineQuery q(&db);
-    q.addSql(sql);
-    q.ExecSQL();
-}
 
 // Customers and estimates made by the engine itself (a generated series), so that filling is quick.
 void fill(TEngineDatabase &db, int rows)
@@ -53,24 +48,6 @@ void fill(TEngineDatabase &db, int rows)
     tr.commit();
     if (pg) // as the server's autovacuum does after a large change
         exec(db, QStringLiteral("analyze Mitumori; analyze Torihikisaki"));
-}
-
-void dropTables(TEngineDatabase &db)
-{
-    TEngineQuery q(&db);
-    q.addSql(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
-    q.Open();
-    QStringList tables;
-    for (; !q.Eof(); q.Next())
-        tables << q.Field(0).AsString();
-    for (const QString &table : tables)
-        db.ExecDirect(QStringLiteral("drop table if exists \"%1\" cascade").arg(table));
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 struct Figures
@@ -126,13 +103,6 @@ Figures measure(TDMdata &data, int rows)
     if (list.FieldByName(QStringLiteral("key")).AsInteger() != 5 + kOpens - 1)
         std::fprintf(stderr, "locate did not find its key\n");
     return {median(opens), median(queries), median(locates), grid.model()->rowCount()};
-}
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 void run(const char *engine, const std::function<void(TDMdata &)> &connect)
