@@ -5,9 +5,14 @@
 #include <QString>
 
 class TEngineDatabase;
+class TDMdata;
+class QUrl;
 
 namespace bench {
 
+// Points the data module at the PostgreSQL server of an address
+// (postgresql://user:password@host:port/database).
+void useServer(TDMdata &data, const QUrl &server);
 // One figure as "name: value", flushed at once so that a long run shows its progress.
 void report(const char *name, double value);
 void exec(TEngineDatabase &db, const QString &sql);
