@@ -1,7 +1,8 @@
 // Another copy of the program working during an invoice run over 4,000 customers (3 delivery notes
 // and 1 payment each): a second process saves 100 payments, one every 30 ms, and a third starts a
 // second run of the same closing date. Prints the run's time, the saves that failed, the longest and
-// the median save, and whether the second run finished and how long it took. On SQLite, and on
+// the median save, whether the second run finished and how long it took, and the time of the same
+// run with no other copy at work. On SQLite, and on
 // PostgreSQL when KADOMEL_TEST_PG names a server (postgresql://user:password@host:port/database;
 // its tables are dropped).
 #include "BenchSupport.h"
@@ -139,6 +140,17 @@ QStringList readFigures(QProcess &p)
     return QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
 }
 
+// The same run with no other copy at work, to compare with.
+void measureRunAlone(TDMdata &data)
+{
+    data.CheckTables();
+    fill(*data.DataDB);
+    QElapsedTimer t;
+    t.start();
+    InvoiceRun(*data.DataDB).run(allCustomers(), kClosing);
+    report("run_alone_s", double(t.nsecsElapsed()) / 1e9);
+}
+
 void measure(const char *engine, TDMdata &data, const QString &where)
 {
     std::printf("%s\n", engine);
@@ -189,11 +201,16 @@ int main(int argc, char *argv[])
     if (args.size() == 3 && args[1] == QLatin1String("--run"))
         return secondRun(args[2]);
 
-    QTemporaryDir dir;
+    QTemporaryDir dir, aloneDir;
     {
         TDMdata data;
         openDatabase(data, dir.path());
         measure("sqlite", data, dir.path());
+    }
+    {
+        TDMdata data;
+        openDatabase(data, aloneDir.path());
+        measureRunAlone(data);
     }
     const QString server = qEnvironmentVariable("KADOMEL_TEST_PG");
     if (!server.isEmpty()) {
@@ -201,6 +218,8 @@ int main(int argc, char *argv[])
         openDatabase(data, server);
         dropTables(*data.DataDB);
         measure("postgresql", data, server);
+        dropTables(*data.DataDB);
+        measureRunAlone(data);
     }
     return 0;
 }
