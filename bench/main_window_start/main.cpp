@@ -11,7 +11,7 @@
 // (postgresql://user:password@host:port/database; its tables are dropped), PostgreSQL first.
 // Prints "name: value" lines; the last is "ratio_vs_1k": the SQLite start on 100,000 documents of
 // each kind over that on 1,000.
-#include "app/TFmain.h"
+#include "app/ui/TFmain.h"
 #include "BenchSupport.h"
 #include "controls/TDBGridEx.h"
 #include "data/AppPaths.h"
