@@ -4,7 +4,7 @@
 // the median save, whether the second run finished and how long it took, and the time of the same
 // run with no other copy at work. On SQLite, and on
 // PostgreSQL when KADOMEL_TEST_PG names a server (postgresql://user:password@host:port/database;
-// its tables are dropped).
+// its tables are dropped). --short: 40 customers and 5 saves.
 #include "BenchSupport.h"
 #include "billing/InvoiceRun.h"
 #include "billing/PaymentStore.h"
@@ -22,8 +22,14 @@ using namespace bench;
 
 namespace {
 
-constexpr int kCustomers = 4000;
-constexpr int kSaves = 100;
+int customers()
+{
+    return sized(4000, 40);
+}
+int saves()
+{
+    return sized(100, 5);
+}
 const QDate kClosing{2024, 3, 31};
 
 // Opens the database that the arguments name: a folder, or a PostgreSQL address.
@@ -52,27 +58,27 @@ void fill(TEngineDatabase &db)
     sql(QStringLiteral(
             "insert into Torihikisaki (key, TorihikisakiNM, Keisyo, SeikyuSimebi, ZenkaiSeikyuGaku) "
             "select n, '取引先' || n, '御中', 0, 10000 from %SERIES"),
-        kCustomers);
+        customers());
     sql(QStringLiteral("insert into Nohin (key, NohinNo, Hiduke, HidukeY, HidukeM, Seq, TorihikisakiKey, "
                        "Kingaku, JisyaTanto, SeikyuKey) select n, 'N-' || n, %DAY, 2024, 3, n, "
                        "1 + (n - 1) / 3, 3000, '山田', 0 from %SERIES"),
-        kCustomers * 3);
+        customers() * 3);
     sql(QStringLiteral(
             "insert into NohinMesai (Key, Gyo, SyohinNM, Suryo, Tani, Tanka, Kingaku) "
             "select 1 + (n - 1) / 3, 1 + (n - 1) % 3, '商品' || n, 1, '個', 1000, 1000 from %SERIES"),
-        kCustomers * 9);
+        customers() * 9);
     sql(QStringLiteral(
             "insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, TorihikisakiKey, "
             "Nyukingaku, NyukinHouhou, SeikyuKey) select n, 'R-' || n, %DAY, 2024, 3, n, n, "
             "5000, '振込', 0 from %SERIES"),
-        kCustomers);
+        customers());
     tr.commit();
 }
 
 QList<int> allCustomers()
 {
     QList<int> keys;
-    for (int k = 1; k <= kCustomers; ++k)
+    for (int k = 1; k <= customers(); ++k)
         keys << k;
     return keys;
 }
@@ -88,10 +94,10 @@ int savePayments(const QString &where)
     int failures = 0;
     QList<double> waits;
     QString firstError;
-    for (int i = 0; i < kSaves; ++i) {
+    for (int i = 0; i < saves(); ++i) {
         PaymentRecord p;
         p.NyukinYMD = QDate(2024, 4, 5); // after the closing date: the run does not count it
-        p.TorihikisakiKey = 1 + (i * 37) % kCustomers;
+        p.TorihikisakiKey = 1 + (i * 37) % customers();
         p.Nyukingaku = 1000 + i;
         p.NyukinHouhou = PaymentStore::kCash;
         QElapsedTimer t;
@@ -131,13 +137,18 @@ int secondRun(const QString &where)
     return 0;
 }
 
-QStringList readFigures(QProcess &p)
+// The `count` figures a child process printed on one line.
+QStringList readFigures(QProcess &p, const char *what, int count)
 {
     p.waitForFinished(-1);
     const QByteArray err = p.readAllStandardError().trimmed();
     if (!err.isEmpty())
         std::fprintf(stderr, "  (%s)\n", err.constData());
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    const QStringList figures =
+        QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || figures.size() != count)
+        fail(QStringLiteral("%1 gave no figures").arg(QLatin1String(what)));
+    return figures;
 }
 
 // The same run with no other copy at work, to compare with.
@@ -161,8 +172,8 @@ void measure(const char *engine, TDMdata &data, const QString &where)
     InvoiceRun run(*data.DataDB);
     run.setProgress([&](int done, int) {
         if (done == 1) { // the run holds the database from here on: the other copies start now
-            saver.start(self, {QStringLiteral("--save"), where});
-            runner.start(self, {QStringLiteral("--run"), where});
+            saver.start(self, childArguments({QStringLiteral("--save"), where}));
+            runner.start(self, childArguments({QStringLiteral("--run"), where}));
         }
     });
     QElapsedTimer t;
@@ -171,21 +182,21 @@ void measure(const char *engine, TDMdata &data, const QString &where)
     try {
         made = int(run.run(allCustomers(), kClosing).size());
     } catch (const AppError &e) {
-        std::fprintf(stderr, "  run failed: %s\n", qPrintable(e.message().simplified()));
+        fail(QStringLiteral("the run failed: ") + e.message().simplified());
     }
     report("run_s", double(t.nsecsElapsed()) / 1e9);
-    const QStringList saves = readFigures(saver);
-    const QStringList second = readFigures(runner);
+    const QStringList saved = readFigures(saver, "the payment saves", 3);
+    const QStringList second = readFigures(runner, "the second run", 2);
     TEngineQuery q(data.DataDB);
     q.setSql({QStringLiteral("select count(*), count(distinct TorihikisakiKey) from Seikyu")});
     q.Open();
     report("invoices", q.Field(0).AsInteger());
     report("customers_billed_twice", q.Field(0).AsInteger() - q.Field(1).AsInteger());
     report("first_run_invoices", made);
-    report("payment_saves", kSaves);
-    report("payment_save_failures", saves.value(0).toDouble());
-    report("payment_save_longest_ms", saves.value(1).toDouble());
-    report("payment_save_median_ms", saves.value(2).toDouble());
+    report("payment_saves", saves());
+    report("payment_save_failures", saved.value(0).toDouble());
+    report("payment_save_longest_ms", saved.value(1).toDouble());
+    report("payment_save_median_ms", saved.value(2).toDouble());
     report("second_run_finished", second.value(0).toDouble());
     report("second_run_ms", second.value(1).toDouble());
 }
@@ -195,7 +206,7 @@ void measure(const char *engine, TDMdata &data, const QString &where)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = readMode(app.arguments());
     if (args.size() == 3 && args[1] == QLatin1String("--save"))
         return savePayments(args[2]);
     if (args.size() == 3 && args[1] == QLatin1String("--run"))
@@ -221,5 +232,5 @@ int main(int argc, char *argv[])
         dropTables(*data.DataDB);
         measureRunAlone(data);
     }
-    return 0;
+    return exitCode();
 }

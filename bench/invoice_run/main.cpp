@@ -4,7 +4,9 @@
 // date (2,000 invoices) rendered to a 600-dpi PDF, and the first preview page of the batch against
 // that of a single invoice. On SQLite, and on PostgreSQL when KADOMEL_TEST_PG names a server
 // (postgresql://user:password@host:port/database; its tables are dropped).
-// Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor.
+// Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor. --short: 20 customers
+// with 2 notes of 2 lines and 1 payment each, one opening of each preview.
+#include "BenchMessages.h"
 #include "BenchSupport.h"
 #include "billing/ClosingDays.h"
 #include "billing/InvoiceBatch.h"
@@ -29,14 +31,17 @@ using namespace bench;
 
 namespace {
 
-constexpr int kCustomers = 2000;
-constexpr int kNotes = 10;
-constexpr int kLines = 5;
-constexpr int kPayments = 2;
+struct Sizes
+{
+    int customers = sized(2000, 20);
+    int notes = sized(10, 2); // per customer
+    int lines = sized(5, 2);  // per note
+    int payments = sized(2, 1);
+};
 const QDate kClosing{2024, 3, 31};
 
 // Rows made by the engine itself from a generated series, so that filling is quick.
-void fill(TEngineDatabase &db)
+void fill(TEngineDatabase &db, const Sizes &n)
 {
     const bool pg = db.dialect() == TEngineDialect::PostgreSQL;
     const QString day = pg ? QStringLiteral("(date '2024-03-01' + (n %% 28))")
@@ -52,23 +57,23 @@ void fill(TEngineDatabase &db)
     sql(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM, Keisyo, Jyusyo1, SeikyuSimebi, "
                        "ZenkaiSeikyuGaku) select n, '株式会社サンプル商事 第' || n || '営業所', '御中', "
                        "'東京都千代田区千代田1-' || n, 0, 10000 + n from %SERIES"),
-        kCustomers);
+        n.customers);
     sql(QStringLiteral("insert into Nohin (key, NohinNo, Hiduke, HidukeY, HidukeM, Seq, TorihikisakiKey, "
                        "Kingaku, JisyaTanto, SeikyuKey) select n, 'N-' || n, %DAY, 2024, 3, n, "
                        "1 + (n - 1) / %1, 15 * 1280, '山田', 0 from %SERIES")
-            .arg(kNotes),
-        kCustomers * kNotes);
+            .arg(n.notes),
+        n.customers * n.notes);
     sql(QStringLiteral("insert into NohinMesai (Key, Gyo, SyohinNM, Kikaku, Suryo, Tani, Tanka, Kingaku) "
                        "select 1 + (n - 1) / %1, 1 + (n - 1) %% %1, '業務用ステンレス作業台 KD-' || n, "
                        "'W1200×D600', 1 + (n - 1) %% %1, '台', 1280, (1 + (n - 1) %% %1) * 1280 from %SERIES")
-            .arg(kLines),
-        kCustomers * kNotes * kLines);
+            .arg(n.lines),
+        n.customers * n.notes * n.lines);
     sql(QStringLiteral(
             "insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, TorihikisakiKey, "
             "Nyukingaku, NyukinHouhou, SeikyuKey) select n, 'R-' || n, %DAY, 2024, 3, n, "
             "1 + (n - 1) / %1, 5000, '振込', 0 from %SERIES")
-            .arg(kPayments),
-        kCustomers * kPayments);
+            .arg(n.payments),
+        n.customers * n.payments);
     tr.commit();
     if (pg)
         exec(db, QStringLiteral("analyze Torihikisaki; analyze Nohin; analyze NohinMesai; analyze Nyukin; "
@@ -165,7 +170,7 @@ int pdfPages(const QString &path)
 double firstPageMs(const std::function<void(TEngineQuery &)> &select)
 {
     QList<double> runs;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < sized(5, 1); ++i) {
         QElapsedTimer timer;
         timer.start();
         TLRseikyusyo window;
@@ -174,7 +179,7 @@ double firstPageMs(const std::function<void(TEngineQuery &)> &select)
         window.show();
         runs << timer.nsecsElapsed() / 1e6;
         if (!window.PageIndicator().startsWith(QStringLiteral("1/")))
-            std::fprintf(stderr, "first page was not shown at once\n");
+            fail(QStringLiteral("first page was not shown at once"));
         window.close();
     }
     std::sort(runs.begin(), runs.end());
@@ -195,7 +200,8 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
     if (db.dialect() == TEngineDialect::PostgreSQL)
         dropTables(db);
     data.CheckTables();
-    fill(db);
+    const Sizes n;
+    fill(db, n);
     std::printf("engine: %s\n", engine);
 
     const QList<int> customers = ClosingDays::customersForDay(db, 99, 99);
@@ -206,8 +212,8 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
     const QList<int> made = run.run(customers, kClosing);
     const double runSeconds = timer.nsecsElapsed() / 1e9;
     const double runCpu = cpuSeconds() - cpu;
-    if (made.size() != kCustomers)
-        std::fprintf(stderr, "the run made %d invoices\n", int(made.size()));
+    if (made.size() != n.customers)
+        fail(QStringLiteral("the run made %1 invoices").arg(made.size()));
 
     const Written written = readWritten(db);
     exec(db, QStringLiteral("delete from SeikyuMesai"));
@@ -216,12 +222,12 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
     const double floorSeconds = writeFloorSeconds(db, written);
     const double floorCpu = cpuSeconds() - cpu;
     report("invoice_run_s", runSeconds);
-    report("invoices_per_s", kCustomers / runSeconds);
+    report("invoices_per_s", n.customers / runSeconds);
     report("invoice_run_cpu_s", runCpu);
     report("bulk_write_s", floorSeconds);
     report("bulk_write_cpu_s", floorCpu);
     report("ratio_vs_bulk_write", runSeconds / floorSeconds);
-    if (!render)
+    if (!render || made.isEmpty())
         return;
 
     if (withPdf) {
@@ -235,6 +241,8 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
         }
         const double pdfSeconds = timer.nsecsElapsed() / 1e9;
         const int pages = pdfPages(pdf);
+        if (pages == 0)
+            fail(QStringLiteral("the batch PDF has no pages (is pdfinfo installed?)"));
         report("batch_pdf_pages", pages);
         report("batch_pdf_s", pdfSeconds);
         report("batch_pdf_pages_per_s", pages / pdfSeconds);
@@ -264,9 +272,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installFontSubstitutions();
+    recordMessages();
     // --no-render: the run alone; --no-pdf: the run and the first preview pages.
-    const bool render = !app.arguments().contains(QStringLiteral("--no-render"));
-    const bool pdf = !app.arguments().contains(QStringLiteral("--no-pdf"));
+    const QStringList args = readMode(app.arguments());
+    const bool render = !args.contains(QStringLiteral("--no-render"));
+    const bool pdf = !args.contains(QStringLiteral("--no-pdf"));
 
     QTemporaryDir dir;
     {
@@ -282,5 +292,6 @@ int main(int argc, char *argv[])
         data.DataDB->Open();
         measure("postgresql", data, render, pdf);
     }
-    return 0;
+    showRecordedMessages();
+    return exitCode();
 }

@@ -3,6 +3,7 @@
 // opens), and finding a key near the other end. On SQLite, and on PostgreSQL when KADOMEL_TEST_PG
 // names a server (postgresql://user:password@host:port/database; its tables are dropped).
 // Prints "name: value" lines; "ratio_vs_1k" is the 100,000-row open over the 1,000-row open.
+// --short: 100 and 1,000 estimates, one open each (the figures keep their names).
 #include "app/MainLists.h"
 #include "BenchSupport.h"
 #include "controls/TDBGridEx.h"
@@ -17,8 +18,12 @@ using namespace bench;
 
 namespace {
 
-constexpr int kOpens = 20;
 constexpr int kCustomers = 200;
+
+int openCount()
+{
+    return sized(20, 1);
+}
 
 // Customers and estimates made by the engine itself (a generated series), so that filling is quick.
 void fill(TEngineDatabase &db, int rows)
@@ -73,7 +78,7 @@ Figures measure(TDMdata &data, int rows)
     {
         TEngineQuery alone(&db); // the same list without a grid: the statements and rows alone
         MainLists::setUpEstimates(alone);
-        for (int i = 0; i < kOpens; ++i) {
+        for (int i = 0; i < openCount(); ++i) {
             alone.Close();
             timer.start();
             alone.Open();
@@ -81,7 +86,7 @@ Figures measure(TDMdata &data, int rows)
             queries << timer.nsecsElapsed() / 1e6;
         }
     }
-    for (int i = 0; i < kOpens; ++i) {
+    for (int i = 0; i < openCount(); ++i) {
         list.Close();
         QApplication::processEvents();
         timer.start();
@@ -94,19 +99,20 @@ Figures measure(TDMdata &data, int rows)
         list.Locate(5 + i);
         locates << timer.nsecsElapsed() / 1e6;
     }
-    if (list.FieldByName(QStringLiteral("key")).AsInteger() != 5 + kOpens - 1)
-        std::fprintf(stderr, "locate did not find its key\n");
+    if (list.FieldByName(QStringLiteral("key")).AsInteger() != 5 + openCount() - 1)
+        fail(QStringLiteral("locate did not find its key"));
     return {median(opens), median(queries), median(locates), grid.model()->rowCount()};
 }
 
 void run(const char *engine, const Connect &connect)
 {
+    const int smaller = sized(1000, 100), larger = sized(100000, 1000);
     Figures small{}, large{};
-    for (int rows : {1000, 100000}) {
+    for (int rows : {smaller, larger}) {
         TDMdata data;
         connect(data);
         data.DataDB->Open();
-        (rows == 1000 ? small : large) = measure(data, rows);
+        (rows == smaller ? small : large) = measure(data, rows);
     }
     std::printf("engine: %s\n", engine);
     std::printf("open_at_last_row_ms_1k: %.2f\n", small.openMs);
@@ -126,7 +132,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    readMode(app.arguments());
 
     onEachEngine(run);
-    return 0;
+    return exitCode();
 }

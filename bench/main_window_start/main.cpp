@@ -10,8 +10,10 @@
 // On SQLite, and on PostgreSQL when KADOMEL_TEST_PG names a server
 // (postgresql://user:password@host:port/database; its tables are dropped), PostgreSQL first.
 // Prints "name: value" lines; the last is "ratio_vs_1k": the SQLite start on 100,000 documents of
-// each kind over that on 1,000.
+// each kind over that on 1,000. --short: 100 and 1,000 documents of each kind, one child with one
+// start and one extraction of each kind for each size (the figures keep their names).
 #include "app/ui/TFmain.h"
+#include "BenchMessages.h"
 #include "BenchSupport.h"
 #include "controls/TDBGridEx.h"
 #include "data/AppPaths.h"
@@ -35,9 +37,16 @@ using namespace bench;
 
 namespace {
 
-constexpr int kStarts = 10; // in each child
-constexpr int kRounds = 3;  // children for each size
 constexpr int kCustomers = 200;
+
+int starts() // in each child
+{
+    return sized(10, 1);
+}
+int rounds() // children for each size
+{
+    return sized(3, 1);
+}
 
 // The documents are made by the engine itself from a generated series, in one transaction: 400,000
 // rows in a few seconds, where one statement per row would take minutes on a server.
@@ -126,19 +135,21 @@ int runStarts()
         if (!message.contains(QLatin1String("propagateSizeHints")))
             std::fprintf(stderr, "%d: %s\n", int(type), qPrintable(message));
     });
-    for (int i = 0; i < kStarts; ++i)
+    recordMessages();
+    for (int i = 0; i < starts(); ++i)
         std::printf("start %.3f\n", timeStart());
     TFmain w;
     w.show();
     while (!started(w))
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    for (int i = 0; i < kStarts; ++i) {
+    for (int i = 0; i < starts(); ++i) {
         std::printf("customer %.3f\n", timeExtraction(w, QStringLiteral("商事17"), QString()));
         std::printf("days %.3f\n", timeExtraction(w, QString(), QStringLiteral("30")));
     }
     w.close();
     std::printf("peak %.1f\n", peakMb());
-    return 0;
+    showRecordedMessages();
+    return exitCode();
 }
 
 // Every figure a child printed, by name.
@@ -153,7 +164,7 @@ void measureInChild(const QString &home, Samples &samples)
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--starts")});
+    child.start(QCoreApplication::applicationFilePath(), childArguments({QStringLiteral("--starts")}));
     child.waitForFinished(-1);
     const QStringList lines =
         QString::fromLatin1(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -162,8 +173,18 @@ void measureInChild(const QString &home, Samples &samples)
         if (parts.size() == 2)
             samples[parts[0]] << parts[1].toDouble();
     }
-    if (!samples.contains(QStringLiteral("peak")))
-        std::fprintf(stderr, "the starts failed\n");
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        !samples.contains(QStringLiteral("peak")))
+        fail(QStringLiteral("the starts failed"));
+}
+
+int smallSize()
+{
+    return sized(1000, 100);
+}
+int largeSize()
+{
+    return sized(100000, 1000);
 }
 
 // A database of the size filled through a connection of this process, and a configuration file
@@ -183,7 +204,7 @@ QString prepare(const char *engine, const std::function<void(TDMdata &, const QS
         QElapsedTimer timer;
         timer.start();
         fill(*data.DataDB, rows);
-        if (rows == 100000)
+        if (rows == largeSize())
             std::printf("fill_400k_documents_s_%s: %.1f\n", engine, timer.nsecsElapsed() / 1e9);
         settings = ConnectionSettings::takenFrom(data.Session1, *data.DataDB);
     }
@@ -206,7 +227,7 @@ double medianOf(const Samples &samples, const char *name)
     return values.isEmpty() ? 0 : median(values);
 }
 
-// kRounds children for each size. Where both databases can stand side by side (local folders), the
+// rounds() children for each size. Where both databases can stand side by side (local folders), the
 // rounds alternate between them, so that a change in the machine's load falls on both alike; a
 // server database holds one size at a time.
 void run(const char *engine, const std::function<void(TDMdata &, const QString &folder)> &connect,
@@ -217,18 +238,18 @@ void run(const char *engine, const std::function<void(TDMdata &, const QString &
     const QString smallHome = home.filePath(QStringLiteral("1k")),
                   largeHome = home.filePath(QStringLiteral("100k"));
     if (sideBySide) {
-        prepare(engine, connect, smallHome, 1000);
-        prepare(engine, connect, largeHome, 100000);
-        for (int round = 0; round < kRounds; ++round) {
+        prepare(engine, connect, smallHome, smallSize());
+        prepare(engine, connect, largeHome, largeSize());
+        for (int round = 0; round < rounds(); ++round) {
             measureInChild(smallHome, small);
             measureInChild(largeHome, large);
         }
     } else {
-        prepare(engine, connect, smallHome, 1000);
-        for (int round = 0; round < kRounds; ++round)
+        prepare(engine, connect, smallHome, smallSize());
+        for (int round = 0; round < rounds(); ++round)
             measureInChild(smallHome, small);
-        prepare(engine, connect, largeHome, 100000);
-        for (int round = 0; round < kRounds; ++round)
+        prepare(engine, connect, largeHome, largeSize());
+        for (int round = 0; round < rounds(); ++round)
             measureInChild(largeHome, large);
     }
     const double startSmall = medianOf(small, "start"), startLarge = medianOf(large, "start");
@@ -254,7 +275,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (app.arguments().contains(QStringLiteral("--starts")))
+    if (readMode(app.arguments()).contains(QStringLiteral("--starts")))
         return runStarts();
 
     const QUrl server(qEnvironmentVariable("KADOMEL_TEST_PG"));
@@ -269,5 +290,5 @@ int main(int argc, char *argv[])
             QDir().mkpath(data.DataDB->Directory);
         },
         true);
-    return 0;
+    return exitCode();
 }

@@ -3,7 +3,7 @@
 // number and under the monthly running number. Prints per engine and method the saves per second of
 // all four together, the saves refused, and one copy's time alone for comparison. On SQLite, and on
 // PostgreSQL when KADOMEL_TEST_PG names a server (postgresql://user:password@host:port/database; its
-// tables are dropped).
+// tables are dropped). --short: 5 rounds each.
 #include "BenchSupport.h"
 #include "data/TDMdata.h"
 #include "documents/DocumentSettings.h"
@@ -18,26 +18,36 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <unistd.h>
 
 using namespace bench;
 
 namespace {
 
 constexpr int kCopies = 4;
-constexpr int kRounds = 250;
 
-// A copy: waits for the start file, enters its rounds and prints its counts.
+int rounds()
+{
+    return sized(250, 5);
+}
+
+// A copy: waits for the start file, enters its rounds and prints its counts. A copy whose parent
+// has gone (stopped while the copies got ready) gives up instead of waiting for ever.
 int copy(const QStringList &args)
 {
     TDMdata data;
     SaveRounds::open(data, args[2]);
     std::printf("ready\n");
     std::fflush(stdout);
-    while (!QFile::exists(args[4]))
+    const pid_t parent = getppid();
+    while (!QFile::exists(args[4])) {
+        if (getppid() != parent)
+            return 1;
         QThread::usleep(500);
+    }
     QString lines;
     QTextStream out(&lines);
-    const SaveRounds::Counts counts = SaveRounds::run(*data.DataDB, args[3].toInt(), kRounds, out);
+    const SaveRounds::Counts counts = SaveRounds::run(*data.DataDB, args[3].toInt(), rounds(), out);
     std::printf("%d %d\n", counts.saves, counts.errors);
     return 0;
 }
@@ -64,7 +74,7 @@ void measure(const QString &where, int copies, const char *prefix)
     for (int c = 1; c <= copies; ++c) {
         running.push_back(std::make_unique<QProcess>());
         running.back()->start(QCoreApplication::applicationFilePath(),
-                              {QStringLiteral("--copy"), where, QString::number(c), go});
+                              childArguments({QStringLiteral("--copy"), where, QString::number(c), go}));
         running.back()->waitForReadyRead(60000);
     }
     QElapsedTimer timer;
@@ -75,6 +85,8 @@ void measure(const QString &where, int copies, const char *prefix)
         p->waitForFinished(-1);
         const QStringList figures =
             QString::fromUtf8(p->readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0 || figures.size() != 3)
+            fail(QStringLiteral("a copy gave no counts"));
         saves += figures.value(1).toInt(); // after "ready"
         errors += figures.value(2).toInt();
     }
@@ -104,7 +116,7 @@ void measureEngine(const char *engine, const FreshDatabase &fresh)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const QStringList args = readMode(app.arguments());
     if (args.size() == 5 && args[1] == QLatin1String("--copy"))
         return copy(args);
 
@@ -125,5 +137,5 @@ int main(int argc, char *argv[])
             prepare(data, method);
             return server;
         });
-    return 0;
+    return exitCode();
 }
