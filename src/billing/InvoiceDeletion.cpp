@@ -1,5 +1,6 @@
 #include "billing/InvoiceDeletion.h"
 
+#include "billing/Unbilled.h"
 #include "data/Engine.h"
 
 namespace InvoiceDeletion {
@@ -62,14 +63,7 @@ Result remove(TEngineDatabase &db, int key)
     if (exec(db, {QStringLiteral("Delete from Seikyu"), QStringLiteral("Where Key = :KEY")},
              QStringLiteral("KEY"), key) != 1)
         throw EngineError(QStringLiteral("請求書（key %1）はほかのコンピュータで削除されています").arg(key));
-    exec(db,
-         {QStringLiteral("Update Nohin"), QStringLiteral("Set SeikyuKey = 0"),
-          QStringLiteral("Where SeikyuKey = :SeikyuKey")},
-         QStringLiteral("SeikyuKey"), key);
-    exec(db,
-         {QStringLiteral("Update Nyukin"), QStringLiteral("Set SeikyuKey = 0"),
-          QStringLiteral("Where SeikyuKey = :SeikyuKey")},
-         QStringLiteral("SeikyuKey"), key);
+    Unbilled::release(db, key);
     TEngineQuery carry(&db);
     carry.setSql({QStringLiteral("Update Torihikisaki"),
                   QStringLiteral("Set ZenkaiSeikyuGaku = :ZenkaiSeikyuGaku"),

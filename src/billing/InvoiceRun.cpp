@@ -1,5 +1,6 @@
 #include "billing/InvoiceRun.h"
 
+#include "billing/Unbilled.h"
 #include "common/Clock.h"
 #include "common/DisplayFormat.h"
 #include "data/Engine.h"
@@ -22,29 +23,28 @@ bool fits32(qint64 v)
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
-// The three conditions of a customer's unbilled documents up to the closing date.
-QStringList unbilled(const QString &dateColumn)
-{
-    return {QStringLiteral("Where TorihikisakiKey = :TorihikisakiKey"), QStringLiteral("and SeikyuKey = 0"),
-            QStringLiteral("and %1 <= :SeikyuSimebi").arg(dateColumn)};
-}
-
-// The customer with the number and the sum of its unbilled payments and delivery notes, read by
-// one statement (one row for an existing customer: the sums are aggregates over no group).
+// The customer with the number and the sum of its unbilled payments and delivery notes, and the
+// number of its invoices with a later closing date, read by one statement (one row for an existing
+// customer: the sums are aggregates over no group).
 QStringList customerWithUnbilled()
 {
-    const auto countAndSum = [](const QString &amount, const QString &table,
-                                const QString &dateColumn) -> QString {
-        return QStringLiteral("(select count(*) Kensu, sum(%1) Gaku from %2 ").arg(amount, table) +
-               unbilled(dateColumn).join(QLatin1Char(' ')) + QLatin1Char(')');
-    };
-    return {QStringLiteral("select t.TorihikisakiNM, t.ZenkaiSeikyuGaku, p.Kensu, p.Gaku, n.Kensu, n.Gaku"),
+    return {QStringLiteral("select t.TorihikisakiNM, t.ZenkaiSeikyuGaku, p.Kensu, p.Gaku, n.Kensu, n.Gaku,"),
+            QStringLiteral(" (select count(*) from Seikyu s where s.TorihikisakiKey = t.key"
+                           " and s.Simebi > :SeikyuSimebi) Later"),
             QStringLiteral("from Torihikisaki t,"),
-            countAndSum(QStringLiteral("Nyukingaku"), QStringLiteral("Nyukin"), QStringLiteral("NyukinYMD")) +
-                QStringLiteral(" p,"),
-            countAndSum(QStringLiteral("Kingaku"), QStringLiteral("Nohin"), QStringLiteral("Hiduke")) +
-                QStringLiteral(" n"),
+            Unbilled::countAndSumSql(Unbilled::Kind::Payments) + QStringLiteral(" p,"),
+            Unbilled::countAndSumSql(Unbilled::Kind::DeliveryNotes) + QStringLiteral(" n"),
             QStringLiteral("where t.key = :TorihikisakiKey")};
+}
+
+// The invoice's columns; with the tax option also its sums per rate.
+QStringList invoiceColumns(bool withTax)
+{
+    QStringList columns = RowStatements::schemaColumns(QStringLiteral("Seikyu"));
+    if (withTax)
+        columns << QStringLiteral("Taisyo10") << QStringLiteral("Zei10") << QStringLiteral("Taisyo8")
+                << QStringLiteral("Zei8") << QStringLiteral("Hikazei");
+    return columns;
 }
 
 } // namespace
@@ -61,33 +61,15 @@ QString refusalReport(const QList<InvoiceRunRefusal> &refused)
 struct InvoiceRun::Statements
 {
     Statements(TEngineDatabase *db, bool withTax)
-        : customer(db), insertInvoice(db), copyLines(db), markPayments(db), markNotes(db), carryOver(db)
+        : customer(db), lineSums(db), insertInvoice(db), copyLines(db), markPayments(db), markNotes(db),
+          carryOver(db)
     {
-        // With the tax option the lines take their rates along (a note's line without one counts at 10).
-        const QString rateColumn = withTax ? QStringLiteral(",  ZeiRitu") : QString();
-        const QString rateValue = withTax ? QStringLiteral(", coalesce(M.ZeiRitu, 10)") : QString();
         customer.setSql(customerWithUnbilled());
-        insertInvoice.setSql({RowStatements::insertSql(
-            QStringLiteral("Seikyu"), RowStatements::schemaColumns(QStringLiteral("Seikyu")))});
-        // One invoice line for each line of the notes taken, numbered by date, note and line.
-        copyLines.setSql(
-            {QStringLiteral("Insert Into SeikyuMesai"),
-             QStringLiteral(
-                 "( Key,  Gyo,  NohinYMD,  NohinNo,  SyohinNM,  Kikaku,  Suryo,  Tani,  Tanka,  Kingaku%1)")
-                 .arg(rateColumn),
-             QStringLiteral(
-                 "Select cast(:Key as integer), row_number() over (Order By N.Hiduke, N.Key, M.Gyo), "
-                 "N.Hiduke, N.NohinNo, M.SyohinNM, M.Kikaku, M.Suryo, M.Tani, M.Tanka, M.Kingaku%1")
-                 .arg(rateValue),
-             QStringLiteral("From Nohin N, NohinMesai M"), QStringLiteral("Where N.Key = M.Key"),
-             QStringLiteral("and N.TorihikisakiKey = :TorihikisakiKey"),
-             QStringLiteral("and N.SeikyuKey = 0"), QStringLiteral("and N.Hiduke <= :SeikyuSimebi")});
-        markPayments.setSql(
-            QStringList{QStringLiteral("Update Nyukin"), QStringLiteral("Set SeikyuKey = :SeikyuKey")} +
-            unbilled(QStringLiteral("NyukinYMD")));
-        markNotes.setSql(
-            QStringList{QStringLiteral("Update Nohin"), QStringLiteral("Set SeikyuKey = :SeikyuKey")} +
-            unbilled(QStringLiteral("Hiduke")));
+        lineSums.setSql(Unbilled::lineSumsSql());
+        insertInvoice.setSql({RowStatements::insertSql(QStringLiteral("Seikyu"), invoiceColumns(withTax))});
+        copyLines.setSql(Unbilled::copyLinesSql(withTax));
+        markPayments.setSql(Unbilled::markSql(Unbilled::Kind::Payments));
+        markNotes.setSql(Unbilled::markSql(Unbilled::Kind::DeliveryNotes));
         carryOver.setSql({QStringLiteral("Update Torihikisaki"),
                           QStringLiteral("Set ZenkaiSeikyuGaku = :ZenkaiSeikyuGaku"),
                           QStringLiteral("Where Key = :Key")});
@@ -96,26 +78,27 @@ struct InvoiceRun::Statements
     // Sets the customer and the closing date on every statement that selects unbilled documents.
     void select(int customerKey, const QDate &closing)
     {
-        for (TEngineQuery *q : {&customer, &copyLines, &markPayments, &markNotes}) {
+        for (TEngineQuery *q : {&customer, &lineSums, &copyLines, &markPayments, &markNotes}) {
             q->ParamByName(QStringLiteral("TorihikisakiKey")).setAsInteger(customerKey);
             q->ParamByName(QStringLiteral("SeikyuSimebi")).setAsDate(closing);
         }
     }
 
     // The customer and its unbilled documents; nothing for a customer that is not there.
-    std::optional<Unbilled> readUnbilled()
+    std::optional<CustomerFigures> readUnbilled()
     {
         customer.Open();
-        std::optional<Unbilled> u;
+        std::optional<CustomerFigures> u;
         if (!customer.IsEmpty())
-            u = Unbilled{customer.Field(0).AsString(),   customer.Field(1).AsLargeInt(),
-                         customer.Field(2).AsLargeInt(), customer.Field(3).AsLargeInt(),
-                         customer.Field(4).AsLargeInt(), customer.Field(5).AsLargeInt()};
+            u = CustomerFigures{customer.Field(0).AsString(),     customer.Field(1).AsLargeInt(),
+                                customer.Field(2).AsLargeInt(),   customer.Field(3).AsLargeInt(),
+                                customer.Field(4).AsLargeInt(),   customer.Field(5).AsLargeInt(),
+                                customer.Field(6).AsInteger() > 0};
         customer.Close();
         return u;
     }
 
-    TEngineQuery customer, insertInvoice, copyLines, markPayments, markNotes, carryOver;
+    TEngineQuery customer, lineSums, insertInvoice, copyLines, markPayments, markNotes, carryOver;
 };
 
 InvoiceRun::InvoiceRun(TEngineDatabase &db)
@@ -156,10 +139,11 @@ std::optional<int> InvoiceRun::billCustomer(int customer, const QDate &closing)
     for (const char *table : {"Torihikisaki", "Nohin", "Nyukin"})
         m_db.LockForNumbering(QLatin1String(table));
     m_q->select(customer, closing);
-    const std::optional<Unbilled> u = m_q->readUnbilled();
+    const std::optional<CustomerFigures> u = m_q->readUnbilled();
     if (!u || (u->paymentCount == 0 && u->noteCount == 0))
         return std::nullopt; // the guard ends the transaction, which wrote nothing
-    checkClosingOrder(customer, closing, u->name);
+    if (u->laterInvoice)
+        refuseEarlierClosing(customer, closing, u->name);
     const int key = writeInvoice(customer, closing, *u);
     m_q->markPayments.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(key);
     m_q->markPayments.ExecSQL();
@@ -173,8 +157,9 @@ std::optional<int> InvoiceRun::billCustomer(int customer, const QDate &closing)
     return key;
 }
 
-// Under the customers' lock no other run adds an invoice for the customer meanwhile.
-void InvoiceRun::checkClosingOrder(int customer, const QDate &closing, const QString &name)
+// Under the customers' lock no other run adds an invoice for the customer meanwhile. Throws
+// ClosingOrderError naming the latest of the customer's invoices closed after the closing date.
+void InvoiceRun::refuseEarlierClosing(int customer, const QDate &closing, const QString &name)
 {
     TEngineQuery q(&m_db);
     // The column itself (not an aggregate) keeps its date type on both engines.
@@ -184,8 +169,6 @@ void InvoiceRun::checkClosingOrder(int customer, const QDate &closing, const QSt
     q.ParamByName(QStringLiteral("TorihikisakiKey")).setAsInteger(customer);
     q.ParamByName(QStringLiteral("SeikyuSimebi")).setAsDate(closing);
     q.Open();
-    if (q.IsEmpty())
-        return;
     const QDate latest = q.Field(0).AsDate();
     throw ClosingOrderError(
         QStringLiteral("取引先「%1」には締日 %2 の請求書があるため、それより前の締日 %3 の"
@@ -193,14 +176,25 @@ void InvoiceRun::checkClosingOrder(int customer, const QDate &closing, const QSt
             .arg(name, formatDate(DisplayFormat::kDate, latest), formatDate(DisplayFormat::kDate, closing)));
 }
 
-// Inserts the invoice with its lines and carries its amount over to the customer; the key.
-int InvoiceRun::writeInvoice(int customer, const QDate &closing, const Unbilled &u)
+// Inserts the invoice with its lines and carries its amount over to the customer; the key. With the
+// tax option the sums per rate of the notes' lines and their tax are stored with it, and when prices
+// are without tax that tax is added to the invoice amount.
+int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerFigures &u)
 {
     Statements &q = *m_q;
     const qint64 zenkai = u.previousInvoiceAmount, nyukin = u.paymentSum, hanbai = u.noteSum;
     qint64 seikyu = zenkai - nyukin + hanbai;
     if (!fits32(nyukin) || !fits32(hanbai) || !fits32(seikyu))
         throw AppError(amountTooLarge(u.name));
+    std::optional<ConsumptionTax::RateSums> sums;
+    if (m_tax.enabled) {
+        sums = Unbilled::notesTax(q.lineSums, m_tax);
+        if (!m_tax.pricesIncludeTax)
+            seikyu += sums->tax();
+        for (const qint64 v : {seikyu, sums->Taisyo10, sums->Taisyo8, sums->Hikazei})
+            if (!fits32(v))
+                throw AppError(amountTooLarge(u.name));
+    }
 
     const Numbering::Numbered n =
         Numbering::take(m_db, Numbering::Kind::Seikyu, m_numbering, m_fiscalYearStart, closing);
@@ -222,20 +216,19 @@ int InvoiceRun::writeInvoice(int customer, const QDate &closing, const Unbilled 
     ins.ParamByName(QStringLiteral("JisyaTanto")).setAsString(QStringLiteral("")); // empty text, not NULL
     ins.ParamByName(QStringLiteral("TorokuYMD")).setAsDateTime(now);
     ins.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(now);
+    if (sums) {
+        const std::pair<const char *, qint64> values[] = {{"Taisyo10", sums->Taisyo10},
+                                                          {"Zei10", sums->Zei10},
+                                                          {"Taisyo8", sums->Taisyo8},
+                                                          {"Zei8", sums->Zei8},
+                                                          {"Hikazei", sums->Hikazei}};
+        for (const auto &[name, value] : values)
+            ins.ParamByName(QLatin1String(name)).setAsInteger(int(value)); // each within the 32-bit total
+    }
     ins.ExecSQL();
 
     q.copyLines.ParamByName(QStringLiteral("Key")).setAsInteger(n.key);
     q.copyLines.ExecSQL();
-
-    if (m_tax.enabled) {
-        const ConsumptionTax::RateSums sums = invoiceTaxSums(n.key);
-        if (!m_tax.pricesIncludeTax)
-            seikyu += sums.tax();
-        for (const qint64 v : {seikyu, sums.Taisyo10, sums.Taisyo8, sums.Hikazei})
-            if (!fits32(v))
-                throw AppError(amountTooLarge(u.name));
-        storeTaxSums(n.key, sums, seikyu);
-    }
 
     q.carryOver.ParamByName(QStringLiteral("ZenkaiSeikyuGaku")).setAsInteger(int(seikyu));
     q.carryOver.ParamByName(QStringLiteral("Key")).setAsInteger(customer);
@@ -243,38 +236,4 @@ int InvoiceRun::writeInvoice(int customer, const QDate &closing, const Unbilled 
     if (q.carryOver.RowsAffected() != 1)
         throw EngineError(QStringLiteral("取引先（key %1）が見つかりません").arg(customer));
     return n.key;
-}
-
-// The sums per rate of the invoice's own lines, each rate's tax rounded once.
-ConsumptionTax::RateSums InvoiceRun::invoiceTaxSums(int invoiceKey)
-{
-    TEngineQuery q(&m_db);
-    q.setSql({QStringLiteral("select ZeiRitu, sum(Kingaku) from SeikyuMesai"),
-              QStringLiteral("where Key = :Key"), QStringLiteral("group by ZeiRitu")});
-    q.ParamByName(QStringLiteral("Key")).setAsInteger(invoiceKey);
-    q.Open();
-    QList<ConsumptionTax::RatedAmount> amounts;
-    for (q.First(); !q.Eof(); q.Next())
-        amounts.append({ConsumptionTax::rateOf(
-                            q.Field(0).IsNull() ? std::nullopt : std::optional<int>(q.Field(0).AsInteger())),
-                        q.Field(1).AsLargeInt()});
-    return ConsumptionTax::sumsOf(amounts, m_tax);
-}
-
-// Writes the sums per rate and the invoice amount that includes their tax.
-void InvoiceRun::storeTaxSums(int invoiceKey, const ConsumptionTax::RateSums &s, qint64 seikyu)
-{
-    TEngineQuery q(&m_db);
-    q.setSql({RowStatements::updateSql(QStringLiteral("Seikyu"),
-                                       {QStringLiteral("Taisyo10"), QStringLiteral("Zei10"),
-                                        QStringLiteral("Taisyo8"), QStringLiteral("Zei8"),
-                                        QStringLiteral("Hikazei"), QStringLiteral("Seikyugaku")},
-                                       {QStringLiteral("key")})});
-    const std::pair<const char *, qint64> values[] = {{"Taisyo10", s.Taisyo10}, {"Zei10", s.Zei10},
-                                                      {"Taisyo8", s.Taisyo8},   {"Zei8", s.Zei8},
-                                                      {"Hikazei", s.Hikazei},   {"Seikyugaku", seikyu}};
-    for (const auto &[name, value] : values)
-        q.ParamByName(QLatin1String(name)).setAsInteger(int(value)); // each within the invoice's 32-bit total
-    q.ParamByName(QStringLiteral("key")).setAsInteger(invoiceKey);
-    q.ExecSQL();
 }

@@ -5,8 +5,9 @@
 // customer's previous invoice amount becomes the new invoice amount.
 //
 // With the qualified-invoice option on, the invoice's lines keep their tax rates and the invoice its
-// sums per rate, the tax computed once per rate on its own lines (not added up from the notes); when
-// prices are without tax, that tax is added to the invoice amount and so carried into the next one.
+// sums per rate, the tax computed once per rate on the lines it takes over (not added up from the
+// notes' own tax), as Unbilled defines it; when prices are without tax, that tax is added to the
+// invoice amount and so carried into the next one.
 //
 // Each customer is one durable transaction. It takes the locks of the customers, the delivery notes
 // and the payments, and then the invoices' numbering lock (the schema's lock order), so a second
@@ -82,19 +83,19 @@ public:
 
 private:
     struct Statements;
-    // A customer as the run reads it: name, previous invoice amount, and the number and the sum of
-    // its unbilled payments and delivery notes up to the closing date.
-    struct Unbilled
+    // A customer as the run reads it: name, previous invoice amount, the number and the sum of its
+    // unbilled payments and delivery notes up to the closing date, and whether it has an invoice
+    // with a later closing date.
+    struct CustomerFigures
     {
         QString name;
         qint64 previousInvoiceAmount;
         qint64 paymentCount, paymentSum;
         qint64 noteCount, noteSum;
+        bool laterInvoice;
     };
-    int writeInvoice(int customer, const QDate &closing, const Unbilled &unbilled);
-    ConsumptionTax::RateSums invoiceTaxSums(int invoiceKey);
-    void storeTaxSums(int invoiceKey, const ConsumptionTax::RateSums &sums, qint64 seikyu);
-    void checkClosingOrder(int customer, const QDate &closing, const QString &name);
+    int writeInvoice(int customer, const QDate &closing, const CustomerFigures &figures);
+    [[noreturn]] void refuseEarlierClosing(int customer, const QDate &closing, const QString &name);
 
     TEngineDatabase &m_db;
     Numbering::SaibanSettei m_numbering;

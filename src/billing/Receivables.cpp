@@ -1,5 +1,6 @@
 #include "billing/Receivables.h"
 
+#include "billing/Unbilled.h"
 #include "common/ConsumptionTax.h"
 #include "common/DisplayFormat.h"
 #include "data/Engine.h"
@@ -48,65 +49,10 @@ QStringList customersSql(bool pg)
            QStringList{QStringLiteral("order by t.TorihikisakiCD, t.key")};
 }
 
-// Sums per customer (and whatever `groupExtra` adds) of the documents of `table` unbilled on the
-// as-of day: those no invoice has taken, and those taken by an invoice closed after it. The columns
-// and the date column are qualified by "d."; the invoices are "s.".
-QStringList unbilledSumsSql(const QString &columns, const QString &from, const QString &dateColumn,
-                            const QString &groupExtra)
-{
-    const QString group = QStringLiteral("group by d.TorihikisakiKey%1").arg(groupExtra);
-    return {QStringLiteral("select d.TorihikisakiKey, %1 from %2").arg(columns, from),
-            QStringLiteral("and d.SeikyuKey = 0 and %1 <= :AsOf1").arg(dateColumn),
-            group,
-            QStringLiteral("union all"),
-            QStringLiteral("select d.TorihikisakiKey, %1 from %2").arg(columns, from),
-            QStringLiteral("and d.SeikyuKey in (select s.key from Seikyu s where s.Simebi > :AsOf2)"),
-            QStringLiteral("and %1 <= :AsOf3").arg(dateColumn),
-            group,
-            QStringLiteral("order by 1")}; // an order of its own: the engine's would follow the first group
-}
-
 void bindAsOf(TEngineQuery &q, const QDate &asOf, std::initializer_list<const char *> names)
 {
     for (const char *name : names)
         q.ParamByName(QLatin1String(name)).setAsDate(asOf);
-}
-
-// Customer key → the sum of the first column after the key, over both parts of unbilledSumsSql.
-QHash<int, qint64> unbilledSums(TEngineDatabase &db, const QDate &asOf, const QString &amount,
-                                const QString &table, const QString &dateColumn)
-{
-    TEngineQuery q(&db);
-    q.setSql(unbilledSumsSql(QStringLiteral("sum(d.%1)").arg(amount),
-                             QStringLiteral("%1 d where 1 = 1").arg(table), dateColumn, QString()));
-    bindAsOf(q, asOf, {"AsOf1", "AsOf2", "AsOf3"});
-    q.Open();
-    QHash<int, qint64> sums;
-    for (q.First(); !q.Eof(); q.Next())
-        sums[q.Field(0).AsInteger()] += q.Field(1).AsLargeInt();
-    return sums;
-}
-
-// Customer key → the tax the invoice run would add to its unbilled delivery notes: their lines'
-// amounts per rate, the tax of each rate computed once.
-QHash<int, qint64> unbilledTax(TEngineDatabase &db, const QDate &asOf, const ConsumptionTax::Settings &tax)
-{
-    TEngineQuery q(&db);
-    q.setSql(unbilledSumsSql(QStringLiteral("m.ZeiRitu, sum(m.Kingaku)"),
-                             QStringLiteral("Nohin d, NohinMesai m where m.Key = d.key"),
-                             QStringLiteral("d.Hiduke"), QStringLiteral(", m.ZeiRitu")));
-    bindAsOf(q, asOf, {"AsOf1", "AsOf2", "AsOf3"});
-    q.Open();
-    QHash<int, QList<ConsumptionTax::RatedAmount>> lines;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const std::optional<int> rate =
-            q.Field(1).IsNull() ? std::nullopt : std::optional<int>(q.Field(1).AsInteger());
-        lines[q.Field(0).AsInteger()].append({ConsumptionTax::rateOf(rate), q.Field(2).AsLargeInt()});
-    }
-    QHash<int, qint64> taxes;
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-        taxes.insert(it.key(), ConsumptionTax::sumsOf(it.value(), tax).tax());
-    return taxes;
 }
 
 // The closing date of the oldest invoice not yet paid, the payments counted against the oldest
@@ -194,12 +140,10 @@ QList<CustomerBalance> balances(TEngineDatabase &db, const QDate &asOf)
 {
     const TEngineReadSnapshot snapshot(db); // the sums and the customers from one moment
     const ConsumptionTax::Settings tax = OwnCompanyStore::taxSettings(db);
-    const QHash<int, qint64> payments = unbilledSums(db, asOf, QStringLiteral("Nyukingaku"),
-                                                     QStringLiteral("Nyukin"), QStringLiteral("d.NyukinYMD"));
-    const QHash<int, qint64> notes = unbilledSums(db, asOf, QStringLiteral("Kingaku"),
-                                                  QStringLiteral("Nohin"), QStringLiteral("d.Hiduke"));
+    const QHash<int, qint64> payments = Unbilled::sumsOnDay(db, Unbilled::Kind::Payments, asOf);
+    const QHash<int, qint64> notes = Unbilled::sumsOnDay(db, Unbilled::Kind::DeliveryNotes, asOf);
     const QHash<int, qint64> notesTax =
-        tax.enabled && !tax.pricesIncludeTax ? unbilledTax(db, asOf, tax) : QHash<int, qint64>();
+        tax.enabled && !tax.pricesIncludeTax ? Unbilled::notesTaxOnDay(db, asOf, tax) : QHash<int, qint64>();
 
     TEngineQuery q(&db);
     q.setSql(customersSql(db.dialect() == TEngineDialect::PostgreSQL));

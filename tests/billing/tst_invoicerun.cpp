@@ -4,6 +4,7 @@
 #include "billing/InvoiceBatch.h"
 #include "billing/InvoiceDeletion.h"
 #include "billing/InvoiceRun.h"
+#include "billing/Receivables.h"
 #include "BillingFixture.h"
 #include "common/Clock.h"
 #include "data/Engine.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void workedExample();
     void taxOncePerRateOnTheInvoiceLines_data();
     void taxOncePerRateOnTheInvoiceLines();
+    void receivablesCountTheTaxTheRunBills_data();
+    void receivablesCountTheTaxTheRunBills();
     void onlyPaymentsOrOnlyDeliveries();
     void linesInDateKeyLineOrder();
     void defaultClosingDate_data();
@@ -173,6 +176,92 @@ void tst_InvoiceRun::taxOncePerRateOnTheInvoiceLines()
     QCOMPARE(f.invoiceValue(next, QStringLiteral("ZenkaiSeikyu")), seikyu);
     QCOMPARE(f.invoiceValue(next, QStringLiteral("Seikyugaku")), 0);
     QCOMPARE(f.zenkai(c), 0);
+}
+
+void tst_InvoiceRun::receivablesCountTheTaxTheRunBills_data()
+{
+    QTest::addColumn<QString>("taxOption"); // TekikakuKBN, ZeiKomiKBN, ZeiHasuuKBN
+    // Notes separated by "|", lines "rate:amount" (rate "-": none stored).
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<qint64>("taxAdded"); // the first customer's, by hand
+    QTest::addRow("untaxed and an unknown rate, 切り捨て")
+        << QStringLiteral("1, 0, 0") << QStringLiteral("0:500 5:1000 | 8:999") << qint64(100 + 79);
+    QTest::addRow("no rate and 10 are one sum, 四捨五入")
+        << QStringLiteral("1, 0, 1") << QStringLiteral("-:5 | 10:5 8:2469") << qint64(1 + 198);
+    QTest::addRow("returns round their size, 切り捨て")
+        << QStringLiteral("1, 0, 0") << QStringLiteral("10:1000 10:-10 | 8:-310") << qint64(99 - 24);
+    QTest::addRow("returns round their size, 切り上げ")
+        << QStringLiteral("1, 0, 2") << QStringLiteral("10:1000 10:-10 | 8:-310") << qint64(99 - 25);
+    QTest::addRow("prices with tax: nothing added")
+        << QStringLiteral("1, 1, 0") << QStringLiteral("10:1005 | 8:2468") << qint64(0);
+}
+
+// The tax the receivables count on a customer's unbilled notes is the tax the run adds to the invoice
+// made of them: per customer, on the day of the run and, once the run has billed them, on a day
+// before its closing date; deleting the invoice makes the same notes unbilled again.
+void tst_InvoiceRun::receivablesCountTheTaxTheRunBills()
+{
+    QFETCH(QString, taxOption);
+    QFETCH(QString, notes);
+    QFETCH(qint64, taxAdded);
+    TestDatabase t;
+    KADOMEL_REQUIRE_DB(t);
+    BillingFixture f(t);
+    f.setCompanyDay(20);
+    const QStringList v = taxOption.split(QStringLiteral(", "));
+    t.exec(QStringLiteral("update JisyaJyoho set TekikakuKBN = %1, ZeiKomiKBN = %2, ZeiHasuuKBN = %3")
+               .arg(v[0], v[1], v[2]));
+    const auto addNotes = [&](int customer, const QString &spec) {
+        int day = 1;
+        for (const QString &note : spec.split(QStringLiteral(" | "))) {
+            QList<FixtureLine> lines;
+            QStringList rates;
+            int total = 0;
+            for (const QString &line : note.split(QLatin1Char(' '))) {
+                const int amount = line.section(QLatin1Char(':'), 1).toInt();
+                lines.append({QStringLiteral("品"), 1, QStringLiteral("個"), amount, amount, {}, {}});
+                rates.append(line.section(QLatin1Char(':'), 0, 0));
+                total += amount;
+            }
+            const int key = f.docs().addDeliveryNote(customer, lines, total, QDate(2024, 3, day++));
+            for (int gyo = 1; gyo <= rates.size(); ++gyo)
+                if (rates[gyo - 1] != QStringLiteral("-"))
+                    t.exec(QStringLiteral("update NohinMesai set ZeiRitu = %1 where Key = %2 and Gyo = %3")
+                               .arg(rates[gyo - 1])
+                               .arg(key)
+                               .arg(gyo));
+        }
+    };
+    const int first = f.addCustomer(QStringLiteral("軽減税率商店"), 20, 0);
+    const int second = f.addCustomer(QStringLiteral("標準税率商店"), 20, 0);
+    addNotes(first, notes);
+    addNotes(second, QStringLiteral("10:999 8:-1"));
+
+    // What the receivables count beyond the notes' amounts, per customer.
+    const auto receivablesTax = [&](const QDate &day) {
+        QHash<int, qint64> tax;
+        for (const Receivables::CustomerBalance &b : Receivables::balances(t.db(), day))
+            tax.insert(b.key, b.unbilledSales - t.scalar(QStringLiteral("select sum(Kingaku) from Nohin "
+                                                                        "where TorihikisakiKey = %1")
+                                                             .arg(b.key))
+                                                    .toLongLong());
+        return tax;
+    };
+    const QHash<int, qint64> before = receivablesTax(kClosing);
+    QCOMPARE(before.value(first), taxAdded);
+
+    const QList<int> made = runFor(t.db(), {first, second});
+    QCOMPARE(made.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const qint64 runTax = f.invoiceValue(made[i], QStringLiteral("Seikyugaku")) -
+                              f.invoiceValue(made[i], QStringLiteral("Hanbaigaku"));
+        QCOMPARE(runTax, before.value(i == 0 ? first : second));
+    }
+    QCOMPARE(receivablesTax(kClosing.addDays(-1)), before);
+
+    for (const int invoice : made)
+        QVERIFY(InvoiceDeletion::remove(t.db(), invoice).deleted);
+    QCOMPARE(receivablesTax(kClosing), before);
 }
 
 void tst_InvoiceRun::onlyPaymentsOrOnlyDeliveries()
