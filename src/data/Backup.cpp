@@ -7,6 +7,8 @@
 #include "data/Engine.h"
 #include "data/IniFile.h"
 #include "data/PartFile.h"
+#include "data/SchemaUpgrade.h"
+#include "data/SchemaVersion.h"
 #include "data/TDMdata.h"
 
 #include <cstdio>
@@ -86,6 +88,20 @@ BackupLayout::Tables localTables(const RawSqlite &file)
     return tables;
 }
 
+// The layout version the SQLite file records; nothing for a backup of an earlier version that
+// records none.
+std::optional<int> localLayoutVersion(const RawSqlite &file)
+{
+    const QByteArray table(SchemaVersion::kTable);
+    const QByteArray exists =
+        "select name from sqlite_master where type = 'table' and lower(name) = lower('" + table + "')";
+    if (file.column(exists.constData()).isEmpty())
+        return std::nullopt;
+    const QByteArray highest = "select max(Version) from " + table;
+    const QString version = file.column(highest.constData()).value(0);
+    return version.isEmpty() ? std::nullopt : std::optional<int>(version.toInt());
+}
+
 Backup::Summary describeLocal(const QString &file)
 {
     if (!QFileInfo(file).isFile())
@@ -93,6 +109,7 @@ Backup::Summary describeLocal(const QString &file)
     Backup::checkIntegrity(file);
     RawSqlite backup(file, SQLITE_OPEN_READONLY);
     BackupLayout::refuseUnlessEmpty(file, BackupLayout::missing(localTables(backup)));
+    SchemaVersion::refuseNewerBackup(file, localLayoutVersion(backup), SchemaUpgrade::currentVersion());
     Backup::Summary summary;
     summary.taken = QFileInfo(file).lastModified();
     int *counts[] = {&summary.customers, &summary.estimates, &summary.deliveryNotes, &summary.invoices,

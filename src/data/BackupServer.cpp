@@ -4,6 +4,8 @@
 #include "data/BackupShared.h"
 #include "data/Engine.h"
 #include "data/PartFile.h"
+#include "data/SchemaUpgrade.h"
+#include "data/SchemaVersion.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,6 +98,27 @@ Backup::Summary summarize(const QString &file)
     return summary;
 }
 
+// The layout version the dump records (the highest Version of its rows in the version table);
+// nothing for a dump of an earlier version that records none.
+std::optional<int> dumpLayoutVersion(const QString &file)
+{
+    const QString table = QString::fromLatin1(SchemaVersion::kTable).toLower();
+    const QStringList lines = readDump(file, {QStringLiteral("--data-only"), QStringLiteral("--file=-"),
+                                              QStringLiteral("--table=%1").arg(table)})
+                                  .split(QLatin1Char('\n'));
+    std::optional<int> version;
+    bool inRows = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("COPY ")))
+            inRows = true;
+        else if (line == QLatin1String("\\."))
+            inRows = false;
+        else if (inRows)
+            version = qMax(version.value_or(0), line.section(QLatin1Char('\t'), 0, 0).toInt());
+    }
+    return version;
+}
+
 // Who else is connected to the database, one line each. The copies of the program waiting to
 // connect until a restore has ended (for the presence lock) do not count.
 QStringList otherConnections(TEngineDatabase &db)
@@ -179,6 +202,7 @@ Backup::Summary describe(const QString &file)
     BackupLayout::refuseUnlessEmpty(
         file, BackupLayout::missing(BackupLayout::fromCreateStatements(
                   readDump(file, {QStringLiteral("--schema-only"), QStringLiteral("--file=-")}))));
+    SchemaVersion::refuseNewerBackup(file, dumpLayoutVersion(file), SchemaUpgrade::currentVersion());
     return summary;
 }
 
@@ -210,6 +234,10 @@ QString restore(TEngineDatabase &db, const QString &backupFile, const QString &k
         const SoleUse soleUse(db);
         kept = keptName(keepFolder, QStringLiteral(".dump"));
         dump(db, kept);
+        // The backup's own version comes in with it; one of an earlier version that records none
+        // has its version decided from its tables by the start that follows, not taken over from the
+        // database it replaces.
+        db.ExecDirect(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(SchemaVersion::kTable)));
         runPostgresTool(db, "pg_restore",
                         {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                          QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),

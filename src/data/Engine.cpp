@@ -383,6 +383,8 @@ void TEngineDatabase::Rollback()
 
 void TEngineDatabase::LockForNumbering(const QString &table)
 {
+    if (m_lockObserver)
+        m_lockObserver(table);
     if (!m_inTransaction)
         throw EngineError(QStringLiteral("番号の採番はトランザクションの中で行ってください"));
     int rank = -1;

@@ -107,6 +107,12 @@ public:
     void LockForNumbering(const QString &table);
     // The order in which tables must be locked within one transaction (customers before documents).
     void setLockOrder(const QStringList &tables) { m_lockOrder = tables; }
+    const QStringList &lockOrder() const { return m_lockOrder; }
+    // For tests: told every table that LockForNumbering is asked for, in the order asked.
+    void setLockObserver(std::function<void(const QString &table)> observer)
+    {
+        m_lockObserver = std::move(observer);
+    }
     // The table's maximum key plus one (1 for an empty table), taken race-free inside the caller's
     // write transaction so that two users saving at once never draw the same key.
     int NewKey(const QString &table, const QString &keyColumn = QStringLiteral("key"));
@@ -149,6 +155,7 @@ private:
     bool m_transactionFailed = false;
     QString m_journalMode;
     QStringList m_lockOrder;
+    std::function<void(const QString &table)> m_lockObserver;
     int m_lockedRank = -1; // rank of the last table locked in the current transaction
     // SQLite: the file beside the database on which copies waiting for the write lock hold a shared
     // lock, so that a copy about to write again lets them go first; -1 when not open.

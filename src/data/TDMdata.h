@@ -16,11 +16,10 @@ public:
     TEngineSession Session1;
     TEngineDatabase *DataDB; // named "DataDB", owned by the module
 
-    // Reads the database's catalogue (tables, columns, indexes) once and makes only what is missing:
-    // every missing table with its indexes, the honorific column of an older customer table, the tax
-    // columns and the program's own indexes an older database lacks. A database in the current layout gets no
-    // DDL, which would wait for other computers' open write transactions. Each table's text goes to the
-    // status callback first. Throws EngineError on failure.
+    // Brings the database to the program's layout (SchemaUpgrade): a database in the current layout is
+    // only read, an older one gets the steps it has not had, and one of a newer layout than the
+    // program's is refused (AppError) before anything is written to it. Each table's text goes to the
+    // status callback first. Throws EngineError when a step fails.
     void CheckTables(const std::function<void(const QString &)> &status = {});
 };
 

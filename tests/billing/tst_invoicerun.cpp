@@ -8,7 +8,7 @@
 #include "BillingFixture.h"
 #include "common/Clock.h"
 #include "data/Engine.h"
-#include "data/Schema.h"
+#include "data/LockOrder.h"
 #include "OtherComputer.h"
 
 #include <QTest>
@@ -498,10 +498,7 @@ void tst_InvoiceRun::twoComputersAtOnce()
             TEngineSession session;
             TEngineDatabase db(&session, QStringLiteral("OtherComputer"));
             t.configure(session, db);
-            QStringList order;
-            for (const Schema::Table &table : Schema::tables())
-                order << QLatin1String(table.name);
-            db.setLockOrder(order);
+            db.setLockOrder(LockOrder::tables());
             db.Open();
             otherMade = runFor(db, customers);
         } catch (const AppError &e) {

@@ -100,6 +100,7 @@ private Q_SLOTS:
         QCOMPARE(t->scalar(sql).toInt(), 18 + 17);
         // An existing database gets the program's own indexes at the next start.
         t->exec(QStringLiteral("drop index Mitumori_ListIDX"));
+        t->forgetLayoutVersion();
         t->module().CheckTables();
         QCOMPARE(t->scalar(sql).toInt(), 35);
         // A second check on a complete database changes nothing and does not fail.
@@ -148,6 +149,7 @@ private Q_SLOTS:
                  QStringLiteral(";insert into Torihikisaki (key, TorihikisakiNM) values (2, 'B社')")});
         t->exec({QStringLiteral("delete from Syohin")});
         addProducts(1);
+        t->forgetLayoutVersion();
         t->module().CheckTables();
         TEngineQuery q(&t->db());
         q.addSql(QStringLiteral("select KEISYO from torihikisaki order by key"));
@@ -176,6 +178,7 @@ private Q_SLOTS:
         addProducts(2);
         t->exec({QStringLiteral("insert into Seikyu (key, SeikyuNo, Seikyugaku) values (3, 'S-3', 1200)")});
         const QStringList before = t->fingerprint();
+        t->forgetLayoutVersion();
 
         t->module().CheckTables();
         t->module().CheckTables(); // a second start finds them there

@@ -370,6 +370,7 @@ private Q_SLOTS:
             dropEveryTable();
         for (const QString &statement : statements)
             t->exec(statement);
+        t->forgetLayoutVersion(); // as a backup of an earlier version
         const QString file = backupPath(QStringLiteral("layout"));
         Backup::take(t->db(), file);
         dropEveryTable();

@@ -4,6 +4,7 @@
 #include "data/ConnectionSettings.h"
 #include "data/IniFile.h"
 #include "data/Schema.h"
+#include "data/SchemaVersion.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -109,6 +110,11 @@ void TestDatabase::exec(const QStringList &lines)
     TEngineQuery q(&db());
     q.setSql(lines);
     q.ExecSQL();
+}
+
+void TestDatabase::forgetLayoutVersion()
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(SchemaVersion::kTable)));
 }
 
 QVariant TestDatabase::scalar(const QString &sql)

@@ -38,6 +38,10 @@ public:
     void exec(const QStringList &lines);
     void exec(const QString &sql) { exec(QStringList{sql}); }
 
+    // Makes the database one of an earlier version, which records no layout version: the next start
+    // decides its layout from its tables. For fixtures that build an earlier layout by hand.
+    void forgetLayoutVersion();
+
     // Runs one statement and returns the first column of the first row (tests' shorthand).
     QVariant scalar(const QString &sql);
 

@@ -18,6 +18,7 @@
 #include "controls/TFlatButton.h"
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
+#include "data/SchemaVersion.h"
 #include "data/TDMdata.h"
 #include "data/ui/TFDBSetting.h"
 #include "data/ui/TFsql.h"
@@ -351,7 +352,7 @@ void TFmain::startUp()
     if (!connectAtStart(Settings, DMdata->Session1, *DMdata->DataDB))
         Messages::error(this, QStringLiteral("データベースへの接続に失敗しました"));
     if (DMdata->DataDB->Connected())
-        DMdata->CheckTables([this](const QString &text) { setStatusText(1, text); });
+        checkTables();
     setStatusText(1, QStringLiteral("バックアップのチェック"));
     takeDailyBackup(*this);
 
@@ -364,6 +365,19 @@ void TFmain::startUp()
     }
     openLists();
     fillPaymentMethods();
+}
+
+// A database of a newer layout than the program's is not used at all: after the message the
+// connection is closed and the window closes, which ends the program.
+void TFmain::checkTables()
+{
+    try {
+        DMdata->CheckTables([this](const QString &text) { setStatusText(1, text); });
+    } catch (const SchemaVersion::NewerLayoutError &) {
+        DMdata->DataDB->Close();
+        QTimer::singleShot(0, this, &QWidget::close);
+        throw;
+    }
 }
 
 void TFmain::openAtLast(TEngineQuery *query)

@@ -68,6 +68,7 @@ private:
     void setUpLists();
     void connectCommands();
     void startUp();
+    void checkTables();
     void openLists();
     bool captionAmounts();
     void fillPaymentMethods();

@@ -108,6 +108,7 @@ private Q_SLOTS:
         for (const char *drop : {"ALTER TABLE Torihikisaki DROP COLUMN Keisyo",
                                  "ALTER TABLE JisyaJyoho DROP COLUMN TekikakuKBN"})
             t->exec(QLatin1String(drop));
+        t->forgetLayoutVersion();
         t->exec(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM) values (7, '古い取引先')"));
         const QString backup = file(t->isPostgres() ? "old.dump" : "old.sqlite3");
         Backup::take(t->db(), backup);

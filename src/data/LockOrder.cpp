@@ -1,0 +1,37 @@
+#include "data/LockOrder.h"
+
+#include "data/SchemaVersion.h"
+
+namespace LockOrder {
+
+const QStringList &tables()
+{
+    static const QStringList order{
+        // An upgrade step of the layout takes it alone, before it changes any table.
+        QLatin1String(SchemaVersion::kTable),
+        // The own company and the masters: a document or payment registers or checks its customer
+        // before it numbers itself, and the invoice run locks the customers before what it bills.
+        QStringLiteral("JisyaJyoho"),
+        QStringLiteral("Torihikisaki"),
+        QStringLiteral("Syohin"),
+        QStringLiteral("Address"),
+        // Each document kind: its header (numbering and deletion), then its lines and its settings,
+        // which a save reads after it has numbered the header.
+        QStringLiteral("Mitumori"),
+        QStringLiteral("MitumoriMesai"),
+        QStringLiteral("MitumoriSettei"),
+        // Delivery notes and payments before invoices: the invoice run holds both while it writes
+        // the invoice that bills them.
+        QStringLiteral("Nohin"),
+        QStringLiteral("NohinMesai"),
+        QStringLiteral("NohinSettei"),
+        QStringLiteral("Nyukin"),
+        QStringLiteral("RyosyusyouSettei"),
+        QStringLiteral("Seikyu"),
+        QStringLiteral("SeikyuMesai"),
+        QStringLiteral("SeikyuSettei"),
+    };
+    return order;
+}
+
+} // namespace LockOrder
