@@ -39,6 +39,15 @@ QStringList describe(const QList<TFieldDef> &defs)
     return out;
 }
 
+// The open statement's result columns, by name (the engines differ only in their case).
+QStringList resultColumns(const TEngineQuery &list)
+{
+    QStringList names;
+    for (int i = 0; i < list.FieldCount(); ++i)
+        names.append(list.FieldName(i).toLower());
+    return names;
+}
+
 } // namespace
 
 class TestDocumentLists : public QObject
@@ -73,22 +82,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("customerKey");
         QTest::addColumn<QStringList>("expected");
         const QString none;
-        const QString estimates = QStringLiteral("select m.key, m.MitumoriNo, m.Hiduke, m.Title, "
-                                                 "t.TorihikisakiNM, m.Kingaku, m.JisyaTanto, KosinYMD "
-                                                 "from mitumori m, Torihikisaki T");
-        const QString notes = QStringLiteral("select n.key, n.nohinNo, n.Hiduke, n.TorihikisakiKey, "
-                                             "t.TorihikisakiNM, n.Kingaku, n.JisyaTanto, "
-                                             "KosinYMD, n.SeikyuKey from nohin n, Torihikisaki T");
-        const QString payments = QStringLiteral("select n.key, n.RyosyuNo, n.NyukinYMD, t.TorihikisakiNM, "
-                                                "n.Nyukingaku, n.NyukinHouhou, n.KosinYMD, "
-                                                "n.SeikyuKey from nyukin n, Torihikisaki T");
-        const QString invoices = QStringLiteral("select S.key, S.SeikyuNo, S.Simebi, S.HakkoYMD, "
-                                                "S.TorihikisakiKey, t.TorihikisakiNM, S.ZenkaiSeikyu, "
-                                                "S.Seikyugaku, KosinYMD from Seikyu s, Torihikisaki T");
+        const QString estimates = QStringLiteral("select m.Hiduke, m.MitumoriNo, t.TorihikisakiNM, m.Title, "
+                                                 "m.Kingaku, m.JisyaTanto, m.KosinYMD, m.key "
+                                                 "from Mitumori m, Torihikisaki t");
+        const QString notes = QStringLiteral("select n.Hiduke, n.NohinNo, t.TorihikisakiNM, n.Kingaku, "
+                                             "n.JisyaTanto, n.key, n.KosinYMD, n.SeikyuKey, "
+                                             "n.TorihikisakiKey from Nohin n, Torihikisaki t");
+        const QString payments = QStringLiteral("select n.NyukinYMD, t.TorihikisakiNM, n.Nyukingaku, "
+                                                "n.NyukinHouhou, n.RyosyuNo, n.key, n.KosinYMD, "
+                                                "n.SeikyuKey from Nyukin n, Torihikisaki t");
+        const QString invoices = QStringLiteral(
+            "select s.SeikyuNo, s.Simebi, s.HakkoYMD, t.TorihikisakiNM, s.Seikyugaku, s.KosinYMD, s.key, "
+            "s.TorihikisakiKey, s.ZenkaiSeikyu from Seikyu s, Torihikisaki t");
 
+        // At start a list runs the statement of an extraction without filters, oldest first.
         QTest::addRow("estimates at start")
             << Page::Estimates << false << none << none << none << false << 0
-            << QStringList{estimates, "where m.TorihikisakiKey = t.Key", "order by m.Hiduke, m.key ASC"};
+            << QStringList{estimates, "where m.TorihikisakiKey = t.Key", "order by m.Hiduke ASC, m.key ASC"};
         QTest::addRow("estimates, no filter")
             << Page::Estimates << true << none << none << none << false << 0
             << QStringList{estimates, "where m.TorihikisakiKey = t.Key", "order by m.Hiduke ASC, m.key ASC"};
@@ -108,10 +118,7 @@ private Q_SLOTS:
 
         QTest::addRow("delivery notes at start")
             << Page::DeliveryNotes << false << none << none << none << false << 0
-            << QStringList{
-                   "select n.key, n.NohinNo, n.Hiduke, n.TorihikisakiKey, t.TorihikisakiNM, n.Kingaku,",
-                   "       n.JisyaTanto, n.KosinYMD, n.SeikyuKey", "from nohin n, Torihikisaki T",
-                   "where n.TorihikisakiKey = t.Key", "Order by n.Hiduke, n.key"};
+            << QStringList{notes, "where n.TorihikisakiKey = t.Key", "order by n.Hiduke ASC, n.key ASC"};
         QTest::addRow("delivery notes, newest first")
             << Page::DeliveryNotes << true << none << none << none << true << 0
             << QStringList{notes, "where n.TorihikisakiKey = t.Key", "order by n.Hiduke DESC, n.key DESC"};
@@ -121,12 +128,9 @@ private Q_SLOTS:
             << QStringList{notes, "where n.TorihikisakiKey = t.Key", like("n.JisyaTanto", "JisyaTanto"),
                            "and n.Hiduke >= :Hiduke", "order by n.Hiduke ASC, n.key ASC"};
 
-        QTest::addRow("payments at start")
-            << Page::Payments << false << none << none << none << false << 0
-            << QStringList{"select n.key, n.NyukinYMD, t.TorihikisakiNM, n.Nyukingaku,",
-                           "   n.NyukinHouhou, n.RyosyuNo, n.KosinYMD, n.SeikyuKey",
-                           "from nyukin n, Torihikisaki T", "where n.TorihikisakiKey = t.Key",
-                           "order by n.NyukinYMD, n.key;"};
+        QTest::addRow("payments at start") << Page::Payments << false << none << none << none << false << 0
+                                           << QStringList{payments, "where n.TorihikisakiKey = t.Key",
+                                                          "order by n.NyukinYMD ASC, n.key ASC"};
         QTest::addRow("payments, no filter") << Page::Payments << true << none << none << none << false << 0
                                              << QStringList{payments, "where n.TorihikisakiKey = t.Key",
                                                             "order by n.NyukinYMD ASC, n.key ASC"};
@@ -144,26 +148,23 @@ private Q_SLOTS:
 
         QTest::addRow("invoices at start")
             << Page::Invoices << false << none << none << none << false << 0
-            << QStringList{
-                   "select S.key, S.SeikyuNo, S.Simebi, S.HakkoYMD, s.TorihikisakiKey, t.TorihikisakiNM, "
-                   "S.ZenkaiSeikyu, S.Seikyugaku, KosinYMD from Seikyu s, Torihikisaki T",
-                   "where S.TorihikisakiKey = t.Key", "order by S.Simebi ASC, S.Key ASC"};
+            << QStringList{invoices, "where s.TorihikisakiKey = t.Key", "order by s.Simebi ASC, s.key ASC"};
         QTest::addRow("invoices, no filter")
             << Page::Invoices << true << none << none << none << false << 0
-            << QStringList{invoices, "where S.TorihikisakiKey = t.Key", "order by S.Simebi ASC, S.key ASC"};
+            << QStringList{invoices, "where s.TorihikisakiKey = t.Key", "order by s.Simebi ASC, s.key ASC"};
         QTest::addRow("invoices, every filter, newest first")
             << Page::Invoices << true << QStringLiteral("山田") << QStringLiteral("佐藤")
             << QStringLiteral("60") << true << 0
             << QStringList{invoices,
-                           "where S.TorihikisakiKey = t.Key",
+                           "where s.TorihikisakiKey = t.Key",
                            like("t.TorihikisakiNM", "Torihikisaki"),
-                           like("S.JisyaTanto", "JisyaTanto"),
-                           "and S.Simebi >= :Simebi",
-                           "order by S.Simebi DESC, S.key DESC"};
+                           like("s.JisyaTanto", "JisyaTanto"),
+                           "and s.Simebi >= :Simebi",
+                           "order by s.Simebi DESC, s.key DESC"};
         QTest::addRow("invoices, customer by key and days")
             << Page::Invoices << true << none << none << QStringLiteral("60") << false << 4
-            << QStringList{invoices, "where S.TorihikisakiKey = t.Key", "and t.Key = :TorihikisakiKey",
-                           "and S.Simebi >= :Simebi", "order by S.Simebi ASC, S.key ASC"};
+            << QStringList{invoices, "where s.TorihikisakiKey = t.Key", "and t.Key = :TorihikisakiKey",
+                           "and s.Simebi >= :Simebi", "order by s.Simebi ASC, s.key ASC"};
     }
     void statements()
     {
@@ -233,6 +234,37 @@ private Q_SLOTS:
         TEngineQuery list(&t->db());
         setUp(list, page);
         QCOMPARE(describe(list.FieldDefs()), expected);
+    }
+
+    // Each list has the same columns before and after an extraction, with or without filters: the
+    // statement's result columns and the grid's columns (names, titles, widths, formats), in order.
+    void sameColumnsAfterExtraction_data()
+    {
+        QTest::addColumn<Page>("page");
+        QTest::addRow("estimates") << Page::Estimates;
+        QTest::addRow("delivery notes") << Page::DeliveryNotes;
+        QTest::addRow("payments") << Page::Payments;
+        QTest::addRow("invoices") << Page::Invoices;
+    }
+    void sameColumnsAfterExtraction()
+    {
+        QFETCH(Page, page);
+        TEngineQuery list(&t->db());
+        list.setPaged(true);
+        setUp(list, page);
+        list.Open();
+        const QStringList atStart = resultColumns(list);
+        const QStringList gridAtStart = describe(list.FieldDefs());
+        QCOMPARE(atStart.size(), gridAtStart.size()); // every column selected is declared for the grid
+        const QList<Extraction::Filter> filters{
+            {},
+            {QStringLiteral("山田"), QStringLiteral("佐藤"), QStringLiteral("30"), true},
+            {QString(), QString(), QString(), false, 1}};
+        for (const Extraction::Filter &filter : filters) {
+            Extraction::run(list, page, filter);
+            QCOMPARE(resultColumns(list), atStart);
+            QCOMPARE(describe(list.FieldDefs()), gridAtStart);
+        }
     }
 };
 
