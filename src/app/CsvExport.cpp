@@ -1,6 +1,6 @@
 #include "app/CsvExport.h"
 
-#include "app/MainLists.h"
+#include "app/DocumentLists.h"
 #include "data/Engine.h"
 #include "data/ListCsv.h"
 #include "masters/CustomerStore.h"
@@ -38,29 +38,22 @@ QList<TFieldDef> lineColumns()
             column("LineKingaku", "明細金額")};
 }
 
-// The list's statement made into one for the export: its select list (and the lines' columns), its
-// tables (and the lines joined), a date range, its order (and the line number).
-struct Statement
+// The documents dated within the range: conditions on the list's date and their values; an invalid
+// date leaves that end open.
+QStringList dateRange(const DocumentLists::Definition &list, const QDate &from, const QDate &to)
 {
-    QString select;
-    QString from;
-    QString where;
-    QString dateColumn;
-    QString order;
-};
-
-QList<QStringList> documents(TEngineDatabase &db, const Statement &s, const QList<TFieldDef> &columns,
-                             const QDate &from, const QDate &to)
-{
-    TEngineQuery q(&db);
-    q.addSql(s.select);
-    q.addSql(s.from);
-    q.addSql(s.where);
+    const QString date = DocumentLists::documentColumn(list, list.dateColumn);
+    QStringList conditions;
     if (from.isValid())
-        q.addSql(QStringLiteral("and %1 >= :DateFrom").arg(s.dateColumn));
+        conditions.append(QStringLiteral("and %1 >= :DateFrom").arg(date));
     if (to.isValid())
-        q.addSql(QStringLiteral("and %1 <= :DateTo").arg(s.dateColumn));
-    q.addSql(s.order);
+        conditions.append(QStringLiteral("and %1 <= :DateTo").arg(date));
+    return conditions;
+}
+
+QList<QStringList> collectInRange(TEngineQuery &q, const QList<TFieldDef> &columns, const QDate &from,
+                                  const QDate &to)
+{
     if (from.isValid())
         q.ParamByName(QStringLiteral("DateFrom")).setAsDate(from);
     if (to.isValid())
@@ -89,46 +82,47 @@ QList<TFieldDef> customerColumns(TEngineDatabase &db)
     return columns;
 }
 
-QList<QStringList> lineDocuments(TEngineDatabase &db, const char *table, void (*setUp)(TEngineQuery &),
-                                 const QDate &from, const QDate &to)
+// The list's shown columns, then its documents' lines joined (a document without lines takes one row).
+QList<QStringList> lineDocuments(TEngineDatabase &db, DocumentLists::List kind, const QDate &from,
+                                 const QDate &to)
 {
-    const QString t = QLatin1String(table);
-    const QList<TFieldDef> columns = listColumns(setUp, db) + lineColumns();
+    using namespace DocumentLists;
+    const Definition &list = definition(kind);
     QStringList select;
-    for (const TFieldDef &c : columns.mid(0, columns.size() - lineColumns().size()))
-        select.append(c.name == QLatin1String("TorihikisakiNM") ? QStringLiteral("t.TorihikisakiNM")
-                                                                : QStringLiteral("d.") + c.name);
-    const Statement s{
-        QStringLiteral(
-            "select %1, l.Gyo, l.SyohinNM, l.Kikaku, l.Suryo, l.Tani, l.Tanka, l.Kingaku as LineKingaku")
-            .arg(select.join(QStringLiteral(", "))),
-        QStringLiteral("from %1 d inner join Torihikisaki t on d.TorihikisakiKey = t.Key "
-                       "left join %1Mesai l on l.Key = d.key")
-            .arg(t),
-        QStringLiteral("where 1 = 1"), QStringLiteral("d.Hiduke"),
-        QStringLiteral("order by d.Hiduke, d.key, l.Gyo")};
-    return documents(db, s, columns, from, to);
+    for (const Column &c : list.columns)
+        if (c.shown)
+            select.append(expression(list, c));
+    TEngineQuery q(&db);
+    q.addSql(QStringLiteral(
+                 "select %1, l.Gyo, l.SyohinNM, l.Kikaku, l.Suryo, l.Tani, l.Tanka, l.Kingaku as LineKingaku")
+                 .arg(select.join(QStringLiteral(", "))));
+    q.addSql(QStringLiteral("from %1 %2 inner join %3 on %4 left join %5 l on l.Key = %6")
+                 .arg(list.table, list.alias, customersTable(), customersJoinedTo(list), list.linesTable,
+                      documentColumn(list, QStringLiteral("key"))));
+    q.addSql(QStringLiteral("where 1 = 1"));
+    for (const QString &condition : dateRange(list, from, to))
+        q.addSql(condition);
+    q.addSql(QStringLiteral("order by ") +
+             (orderColumns(list, false) << QStringLiteral("l.Gyo")).join(QStringLiteral(", ")));
+    return collectInRange(q, shownFieldDefs(list) + lineColumns(), from, to);
 }
 
-// The list's shown columns, and its key last when `withKey`.
-QList<TFieldDef> exportedColumns(TEngineQuery &list, bool withKey)
+// The columns with the documents' key last, for withInvoiceTax.
+QList<TFieldDef> withKey(QList<TFieldDef> columns)
 {
-    QList<TFieldDef> columns = ListCsv::shownColumns(list.FieldDefs());
-    if (withKey)
-        columns.append(column("key", "key"));
+    columns.append(column("key", "key"));
     return columns;
 }
 
-QList<QStringList> plainDocuments(TEngineDatabase &db, void (*setUp)(TEngineQuery &), const char *dateColumn,
-                                  const QDate &from, const QDate &to, bool withKey)
+// The list's statement with the date range; its shown columns.
+QList<QStringList> plainDocuments(TEngineDatabase &db, DocumentLists::List kind, const QDate &from,
+                                  const QDate &to, bool withKeyColumn)
 {
-    TEngineQuery list(&db);
-    setUp(list);
-    // The list's own statement: "select … from … where … order by …".
-    const QString text = list.SQL().join(QLatin1Char('\n')).remove(QLatin1Char(';'));
-    const qsizetype order = text.lastIndexOf(QLatin1String("order by"), -1, Qt::CaseInsensitive);
-    const Statement s{text.left(order), {}, {}, QLatin1String(dateColumn), text.mid(order)};
-    return documents(db, s, exportedColumns(list, withKey), from, to);
+    const DocumentLists::Definition &list = DocumentLists::definition(kind);
+    TEngineQuery q(&db);
+    q.setSql(DocumentLists::statement(list, dateRange(list, from, to), false));
+    const QList<TFieldDef> shown = DocumentLists::shownFieldDefs(list);
+    return collectInRange(q, withKeyColumn ? withKey(shown) : shown, from, to);
 }
 
 // Rows whose last column is the invoice's key, with that column replaced by the invoice's tax
@@ -196,20 +190,21 @@ QList<QStringList> rows(TEngineDatabase &db, Kind kind, const QDate &from, const
         return ListCsv::collect(q, ListCsv::shownColumns(q.FieldDefs()));
     }
     case Kind::Estimates:
-        return lineDocuments(db, "Mitumori", &MainLists::setUpEstimates, from, to);
+        return lineDocuments(db, DocumentLists::List::Estimates, from, to);
     case Kind::Deliveries:
-        return lineDocuments(db, "Nohin", &MainLists::setUpDeliveryNotes, from, to);
+        return lineDocuments(db, DocumentLists::List::DeliveryNotes, from, to);
     case Kind::Invoices:
-        return withInvoiceTax(db, plainDocuments(db, &MainLists::setUpInvoices, "S.Simebi", from, to, true));
+        return withInvoiceTax(db, plainDocuments(db, DocumentLists::List::Invoices, from, to, true));
     case Kind::Payments:
-        return plainDocuments(db, &MainLists::setUpPayments, "n.NyukinYMD", from, to, false);
+        return plainDocuments(db, DocumentLists::List::Payments, from, to, false);
     }
     return {};
 }
 
 QList<QStringList> invoiceListRows(TEngineQuery &list)
 {
-    return withInvoiceTax(*list.database(), ListCsv::listRows(list, exportedColumns(list, true)));
+    return withInvoiceTax(*list.database(),
+                          ListCsv::listRows(list, withKey(ListCsv::shownColumns(list.FieldDefs()))));
 }
 
 } // namespace CsvExport

@@ -1,13 +1,15 @@
 #pragma once
 // Extraction (抽出) of the main window's document lists: the statement a page's panel builds from
 // its customer, staff and days filters and its order, and the first/last moves of a list.
+#include "app/DocumentLists.h"
+
 #include <QString>
 
 class TEngineQuery;
 
 namespace Extraction {
 
-enum class Page { Estimates, DeliveryNotes, Payments, Invoices };
+using Page = DocumentLists::List;
 
 struct Filter
 {

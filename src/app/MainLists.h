@@ -1,5 +1,7 @@
 #pragma once
-// The four document lists of the main window as they open at start: statements and columns.
+// The four document lists of the main window as they open at start: their statements and columns,
+// as the lists' declarations (DocumentLists) make them.
+#include "app/DocumentLists.h"
 #include "common/ConsumptionTax.h"
 
 class TEngineQuery;
@@ -7,6 +9,8 @@ struct TBookmark;
 
 namespace MainLists {
 
+// Read page by page, ordered by date and key, every column declared for the grid.
+void setUp(TEngineQuery &query, DocumentLists::List list);
 void setUpEstimates(TEngineQuery &query);
 void setUpDeliveryNotes(TEngineQuery &query);
 void setUpPayments(TEngineQuery &query);
