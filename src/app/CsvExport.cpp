@@ -3,6 +3,7 @@
 #include "app/DocumentLists.h"
 #include "data/Engine.h"
 #include "data/ListCsv.h"
+#include "data/Records.h"
 #include "masters/CustomerStore.h"
 #include "masters/OwnCompanyStore.h"
 #include "masters/ProductStore.h"
@@ -60,26 +61,6 @@ QList<QStringList> collectInRange(TEngineQuery &q, const QList<TFieldDef> &colum
         q.ParamByName(QStringLiteral("DateTo")).setAsDate(to);
     q.Open();
     return ListCsv::collect(q, columns);
-}
-
-QList<TFieldDef> listColumns(void (*setUp)(TEngineQuery &), TEngineDatabase &db)
-{
-    TEngineQuery list(&db);
-    setUp(list);
-    return ListCsv::shownColumns(list.FieldDefs());
-}
-
-QList<TFieldDef> customerColumns(TEngineDatabase &db)
-{
-    // The list's columns, with the two fields the list leaves out where the edit window has them.
-    QList<TFieldDef> columns = listColumns(&CustomerStore::setUpList, db);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).name == QLatin1String("TorihikisakiNM"))
-            columns.insert(++i, column("Keisyo", "敬称"));
-        else if (columns.at(i).name == QLatin1String("ZenkaiSeikyuGaku"))
-            columns.insert(++i, column("SeikyuSimebi", "締日"));
-    }
-    return columns;
 }
 
 // The list's shown columns, then its documents' lines joined (a document without lines takes one row).
@@ -181,13 +162,14 @@ QList<QStringList> rows(TEngineDatabase &db, Kind kind, const QDate &from, const
         TEngineQuery q(&db);
         CustomerStore::setUpList(q);
         q.Open();
-        return ListCsv::collect(q, customerColumns(db));
+        // Every column of the table, the honorific and the closing day too, which the list leaves out.
+        return ListCsv::collect(q, Records::fieldDefs(Records::customer()));
     }
     case Kind::Products: {
         TEngineQuery q(&db);
         ProductStore::setUpList(q);
         q.Open();
-        return ListCsv::collect(q, ListCsv::shownColumns(q.FieldDefs()));
+        return ListCsv::collect(q, Records::fieldDefs(Records::product()));
     }
     case Kind::Estimates:
         return lineDocuments(db, DocumentLists::List::Estimates, from, to);

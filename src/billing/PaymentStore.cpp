@@ -4,6 +4,8 @@
 #include "common/DisplayFormat.h"
 #include "common/Ukansu.h"
 #include "data/Engine.h"
+#include "data/RecordColumns.h"
+#include "data/Records.h"
 #include "data/RowStatements.h"
 #include "data/SjisLengthValidator.h"
 #include "documents/BilledDocuments.h"
@@ -16,23 +18,23 @@ namespace {
 
 const QString kTable = QStringLiteral("Nyukin");
 
-PaymentRecord readRow(const TEngineQuery &q)
+const RecordColumns<PaymentRecord> &columns()
 {
-    PaymentRecord p;
-    p.key = q.integer("key");
-    p.RyosyuNo = q.text("RyosyuNo");
-    p.NyukinYMD = q.date("NyukinYMD");
-    p.NyukinY = q.integer("NyukinY");
-    p.NyukinM = q.integer("NyukinM");
-    p.Seq = q.integer("Seq");
-    p.TorihikisakiKey = q.integer("TorihikisakiKey");
-    p.Nyukingaku = q.integer("Nyukingaku");
-    p.NyukinHouhou = q.text("NyukinHouhou");
-    p.Tadasigaki = q.text("Tadasigaki");
-    p.SeikyuKey = q.integer("SeikyuKey");
-    p.TorokuYMD = q.dateTime("TorokuYMD");
-    p.KosinYMD = q.dateTime("KosinYMD");
-    return p;
+    using P = PaymentRecord;
+    static const RecordColumns<P> c(Records::payment(), {{"key", &P::key},
+                                                         {"RyosyuNo", &P::RyosyuNo},
+                                                         {"NyukinYMD", &P::NyukinYMD},
+                                                         {"NyukinY", &P::NyukinY},
+                                                         {"NyukinM", &P::NyukinM},
+                                                         {"Seq", &P::Seq},
+                                                         {"TorihikisakiKey", &P::TorihikisakiKey},
+                                                         {"Nyukingaku", &P::Nyukingaku},
+                                                         {"NyukinHouhou", &P::NyukinHouhou},
+                                                         {"Tadasigaki", &P::Tadasigaki},
+                                                         {"SeikyuKey", &P::SeikyuKey},
+                                                         {"TorokuYMD", &P::TorokuYMD},
+                                                         {"KosinYMD", &P::KosinYMD}});
+    return c;
 }
 
 void openByKey(TEngineQuery &q, const QString &table, int key)
@@ -44,13 +46,16 @@ void openByKey(TEngineQuery &q, const QString &table, int key)
 }
 
 // The entry fields stop at the column's length; a text that comes another way is refused here
-// rather than cut by one engine and stored whole by the other.
-void checkLength(const QString &label, const QString &column, const QString &value)
+// rather than cut by one engine and stored whole by the other. The message names the column by the
+// caption the window gives it.
+void checkLength(const char *column, const QString &value)
 {
-    const int bytes = columnByteLength(kTable, column);
-    if (sjisByteLength(value) > bytes)
-        throw AppError(
-            QStringLiteral("%1は%2バイト（全角%3文字）までです").arg(label).arg(bytes).arg(bytes / 2));
+    const Schema::Column &c = *Records::column(Records::payment(), QLatin1String(column));
+    if (sjisByteLength(value) > c.length)
+        throw AppError(QStringLiteral("%1は%2バイト（全角%3文字）までです")
+                           .arg(c.title())
+                           .arg(c.length)
+                           .arg(c.length / 2));
 }
 
 bool numberTyped(const Numbering::SaibanSettei &settings)
@@ -61,9 +66,9 @@ bool numberTyped(const Numbering::SaibanSettei &settings)
 void checkTexts(const PaymentRecord &p, const Numbering::SaibanSettei &settings)
 {
     if (numberTyped(settings))
-        checkLength(QStringLiteral("領収書№"), QStringLiteral("RyosyuNo"), p.RyosyuNo);
-    checkLength(QStringLiteral("支払方法"), QStringLiteral("NyukinHouhou"), p.NyukinHouhou);
-    checkLength(QStringLiteral("領収書但書"), QStringLiteral("Tadasigaki"), p.Tadasigaki);
+        checkLength("RyosyuNo", p.RyosyuNo);
+    checkLength("NyukinHouhou", p.NyukinHouhou);
+    checkLength("Tadasigaki", p.Tadasigaki);
 }
 
 // Under the customers' lock the customer cannot be deleted before the payment is stored.
@@ -83,15 +88,6 @@ void lockCustomer(TEngineDatabase &db, int customerKey)
                            .arg(customerKey));
 }
 
-void bindCommon(TEngineQuery &q, const PaymentRecord &p)
-{
-    q.ParamByName(QStringLiteral("TorihikisakiKey")).setAsInteger(p.TorihikisakiKey);
-    q.ParamByName(QStringLiteral("NyukinYMD")).setAsDate(p.NyukinYMD);
-    q.ParamByName(QStringLiteral("Nyukingaku")).setAsInteger(p.Nyukingaku);
-    q.ParamByName(QStringLiteral("NyukinHouhou")).setAsString(p.NyukinHouhou);
-    q.ParamByName(QStringLiteral("TadasiGaki")).setAsString(p.Tadasigaki);
-}
-
 int insert(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanSettei &settings,
            int fiscalYearStart)
 {
@@ -101,25 +97,25 @@ int insert(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanS
     // A new payment has not been changed yet: no time of change.
     q.setSql({RowStatements::insertSql(kTable,
                                        RowStatements::schemaColumns(kTable, {QStringLiteral("KosinYMD")}))});
+    columns().bind(q, p); // then the program's own columns of a new payment
     q.ParamByName(QStringLiteral("key")).setAsInteger(n.key);
     q.ParamByName(QStringLiteral("RyosyuNo")).setAsString(n.number);
     q.ParamByName(QStringLiteral("NyukinY")).setAsInteger(p.NyukinYMD.year());
     q.ParamByName(QStringLiteral("NyukinM")).setAsInteger(p.NyukinYMD.month());
     q.ParamByName(QStringLiteral("Seq")).setAsInteger(n.seq);
-    bindCommon(q, p);
     q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(0);
     q.ParamByName(QStringLiteral("TorokuYMD")).setAsDateTime(Clock::now());
     q.ExecSQL();
     return n.key;
 }
 
-// What a change of a stored payment leaves as it was: key, receipt number (unless typed), year,
-// month, running number, invoice and registration time.
+// What a change of a stored payment leaves as it was: the program's own columns (key, receipt number
+// unless typed, year, month, running number, invoice and registration time) but the time of change.
 QStringList keptColumns()
 {
-    return {QStringLiteral("key"),      QStringLiteral("RyosyuNo"), QStringLiteral("NyukinY"),
-            QStringLiteral("NyukinM"),  QStringLiteral("Seq"),      QStringLiteral("SeikyuKey"),
-            QStringLiteral("TorokuYMD")};
+    QStringList kept = Records::keptBy(Records::payment(), Schema::Keeper::Program);
+    kept.removeAll(QStringLiteral("KosinYMD"));
+    return kept;
 }
 
 // The receipt number is stored too when the user types it ("手入力"); a composed number stays as
@@ -130,14 +126,12 @@ void update(TEngineDatabase &db, const PaymentRecord &p, const Numbering::Saiban
 {
     const bool typedNumber = numberTyped(settings);
     TEngineQuery q(&db);
-    QStringList columns = RowStatements::schemaColumns(kTable, keptColumns());
+    QStringList written = RowStatements::schemaColumns(kTable, keptColumns());
     if (typedNumber)
-        columns.append(QStringLiteral("RyosyuNo"));
+        written.append(QStringLiteral("RyosyuNo"));
     q.setSql(
-        {RowStatements::updateSql(kTable, columns, {QStringLiteral("Key"), QStringLiteral("SeikyuKey")})});
-    bindCommon(q, p);
-    if (typedNumber)
-        q.ParamByName(QStringLiteral("RyosyuNo")).setAsString(p.RyosyuNo);
+        {RowStatements::updateSql(kTable, written, {QStringLiteral("Key"), QStringLiteral("SeikyuKey")})});
+    columns().bind(q, p);
     q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(Clock::now());
     q.ParamByName(QStringLiteral("Key")).setAsInteger(p.key);
     q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(p.SeikyuKey);
@@ -190,7 +184,7 @@ std::optional<PaymentRecord> load(TEngineDatabase &db, int key)
     openByKey(q, kTable, key);
     if (q.IsEmpty())
         return std::nullopt;
-    return readRow(q);
+    return columns().read(q);
 }
 
 std::optional<PaymentCustomer> customer(TEngineDatabase &db, int key)

@@ -25,6 +25,11 @@ Column S(const char *n)
 {
     return {n, T::Timestamp};
 }
+// A column of the program's own bookkeeping.
+Column own(Column c)
+{
+    return c.keptBy(Keeper::Program);
+}
 
 QList<Column> settingsColumns(bool withRemarks)
 {
@@ -36,10 +41,17 @@ QList<Column> settingsColumns(bool withRemarks)
     return c;
 }
 
+// The lines of estimates and delivery notes, captioned as the save's messages name them.
 QList<Column> lineColumns()
 {
-    return {I("Key", true), I("Gyo", true), C("SyohinNM", 40), C("Kikaku", 40),
-            F("Suryo"),     C("Tani", 10),  F("Tanka"),        I("Kingaku")};
+    return {own(I("Key", true)),
+            I("Gyo", true),
+            C("SyohinNM", 40).titled("品名"),
+            C("Kikaku", 40).titled("規格"),
+            F("Suryo").titled("数量"),
+            C("Tani", 10).titled("単位"),
+            F("Tanka").titled("単価"),
+            I("Kingaku").titled("金額")};
 }
 
 // The tax rate of a product or line: 10, 8, or 0 for goods without tax; NULL reads as 10.
@@ -73,26 +85,50 @@ QList<Table> buildTables()
     QList<Table> t;
     t.append({"JisyaJyoho",
               "自社情報テーブルのチェック",
-              {I("key", true),       C("JisyaNM", 60),  C("Yubin", 8),     C("Jyusyo1", 60),
-               C("Jyusyo2", 60),     C("Tel", 12),      C("Fax", 12),      C("Busyo", 100),
-               C("Daihyosya", 40),   I("SeikyuSimebi"), I("NendoKaisiMM"), {"inei", T::Blob},
-               C("KinyuKikan1", 20), C("Tenpo1", 20),   C("Syumoku1", 4),  C("Kouza1", 7),
-               C("KinyuKikan2", 20), C("Tenpo2", 20),   C("Syumoku2", 4),  C("Kouza2", 7),
-               C("Kinyukikan3", 20), C("tenpo3", 20),   C("Syumoku3", 4),  C("Kouza3", 7),
-               I("Height"),          I("Width")},
+              {own(I("key", true)),
+               C("JisyaNM", 60).titled("会社名"),
+               C("Yubin", 8).titled("〒"),
+               C("Jyusyo1", 60).titled("住所１"),
+               C("Jyusyo2", 60).titled("住所２"),
+               C("Tel", 12),
+               C("Fax", 12),
+               C("Busyo", 100).titled("部　署"),
+               C("Daihyosya", 40).titled("代表者"),
+               I("SeikyuSimebi").titled("請求締日"),
+               I("NendoKaisiMM").titled("年度開始月"),
+               {"inei", T::Blob},
+               C("KinyuKikan1", 20),
+               C("Tenpo1", 20),
+               C("Syumoku1", 4),
+               C("Kouza1", 7),
+               C("KinyuKikan2", 20),
+               C("Tenpo2", 20),
+               C("Syumoku2", 4),
+               C("Kouza2", 7),
+               C("Kinyukikan3", 20),
+               C("tenpo3", 20),
+               C("Syumoku3", 4),
+               C("Kouza3", 7),
+               I("Height").titled("高さ"),
+               I("Width").titled("幅")},
               {"key"},
               {}});
     t.append(
         {"Torihikisaki",
          "取引先テーブルのチェック",
-         {I("key", true), I("TorihikisakiCD"), C("TorihikisakiNM", 60), C("Keisyo", 4), C("Yubin", 8),
-          C("Jyusyo1", 60), C("Jyusyo2", 60), C("Tel", 12), C("Fax", 12), C("Busyo", 100), C("Tantosya", 20),
-          C("Mail", 50), I("Kisyuzan"), I("ZenkaiSeikyuGaku"), I("SeikyuSimebi"), S("TorokuYMD")},
+         {own(I("key", true)), I("TorihikisakiCD").titled("取引先CD"),
+          C("TorihikisakiNM", 60).titled("取引先名"), C("Keisyo", 4).titled("敬称"),
+          C("Yubin", 8).titled("〒"), C("Jyusyo1", 60).titled("住所１"), C("Jyusyo2", 60).titled("住所２"),
+          C("Tel", 12), C("Fax", 12), C("Busyo", 100).titled("部署"), C("Tantosya", 20).titled("担当者"),
+          C("Mail", 50), I("Kisyuzan").titled("期首売掛残").keptBy(Keeper::InvoiceRun),
+          I("ZenkaiSeikyuGaku").titled("前回請求額").keptBy(Keeper::InvoiceRun),
+          I("SeikyuSimebi").titled("締日"), own(S("TorokuYMD")).titled("登録日")},
          {"key"},
          {{"nmIDX", {"TorihikisakiNM"}}, {"cdIDX", {"TorihikisakiCD"}}}});
     t.append({"Syohin",
               "商品テーブルのチェック",
-              {I("SyohinCD", true), C("SyohinNM", 40), C("Kikaku", 40), C("Tani", 10), F("Tanka")},
+              {I("SyohinCD", true).titled("商品CD"), C("SyohinNM", 40).titled("商品名"),
+               C("Kikaku", 40).titled("規格"), C("Tani", 10).titled("単位"), F("Tanka").titled("単価")},
               {"SyohinCD"},
               {{"NMIDX", {"SyohinNM"}}}});
     t.append({"Address",
@@ -100,17 +136,18 @@ QList<Table> buildTables()
               {I("Yubin", true), {"Jyusyo", T::Character, 60, true}},
               {},
               {{"IxYubin", {"Yubin"}}}});
-    t.append(
-        {"Mitumori",
-         "見積テーブルのチェック",
-         {I("key", true), C("MitumoriNo", 20), D("Hiduke"), I("HidukeY"), I("HidukeM"), I("Seq"),
-          I("TorihikisakiKey"), C("Title", 60), C("YukoKigen", 20), C("Nouki", 20), C("UkewatasiBasyo", 20),
-          C("SiharaiJyoken", 20), I("Kingaku"), C("JisyaTanto", 20), S("KosinYMD")},
-         {"key"},
-         {{"MitumoriNoIDX", {"MitumoriNo"}},
-          {"HizukeYIDX", {"HidukeY"}},
-          {"HizukeYMIDX", {"HidukeY", "HidukeM"}}},
-         {{"ListIDX", {"Hiduke", "key"}}, {"TorihikisakiIDX", {"TorihikisakiKey"}}}});
+    t.append({"Mitumori",
+              "見積テーブルのチェック",
+              {own(I("key", true)), own(C("MitumoriNo", 20)).titled("見積№"), D("Hiduke").titled("日付"),
+               own(I("HidukeY")), own(I("HidukeM")), own(I("Seq")), I("TorihikisakiKey"),
+               C("Title", 60).titled("件　名"), C("YukoKigen", 20), C("Nouki", 20), C("UkewatasiBasyo", 20),
+               C("SiharaiJyoken", 20), I("Kingaku").titled("金額"), C("JisyaTanto", 20).titled("自社担当"),
+               own(S("KosinYMD")).titled("更新日")},
+              {"key"},
+              {{"MitumoriNoIDX", {"MitumoriNo"}},
+               {"HizukeYIDX", {"HidukeY"}},
+               {"HizukeYMIDX", {"HidukeY", "HidukeM"}}},
+              {{"ListIDX", {"Hiduke", "key"}}, {"TorihikisakiIDX", {"TorihikisakiKey"}}}});
     t.append({"MitumoriMesai",
               "見積明細テーブルのチェック",
               lineColumns(),
@@ -119,9 +156,10 @@ QList<Table> buildTables()
     t.append({"MitumoriSettei", "見積設定テーブルのチェック", settingsColumns(true), {"key"}, {}});
     t.append({"Nohin",
               "納品テーブルのチェック",
-              {I("key", true), C("NohinNo", 20), D("Hiduke"), I("HidukeY"), I("HidukeM"), I("Seq"),
-               I("TorihikisakiKey"), C("UkewatasiBasyo", 20), I("Kingaku"), C("JisyaTanto", 20),
-               I("SeikyuKey"), S("KosinYMD")},
+              {own(I("key", true)), own(C("NohinNo", 20)).titled("納品№"), D("Hiduke").titled("日付"),
+               own(I("HidukeY")), own(I("HidukeM")), own(I("Seq")), I("TorihikisakiKey"),
+               C("UkewatasiBasyo", 20), I("Kingaku").titled("金額"), C("JisyaTanto", 20).titled("自社担当"),
+               own(I("SeikyuKey")), own(S("KosinYMD")).titled("更新日")},
               {"key"},
               {{"MitumoriNoIDX", {"NohinNo"}},
                {"HizukeYIDX", {"HidukeY"}},
@@ -139,9 +177,11 @@ QList<Table> buildTables()
     t.append({"NohinSettei", "納品設定テーブルのチェック", settingsColumns(true), {"key"}, {}});
     t.append({"Nyukin",
               "入金テーブルのチェック",
-              {I("key", true), C("RyosyuNo", 20), D("NyukinYMD"), I("NyukinY"), I("NyukinM"), I("Seq"),
-               I("TorihikisakiKey"), I("Nyukingaku"), C("NyukinHouhou", 20), C("Tadasigaki", 30),
-               I("SeikyuKey"), S("TorokuYMD"), S("KosinYMD")},
+              {own(I("key", true)), own(C("RyosyuNo", 20)).titled("領収書№"), D("NyukinYMD").titled("入金日"),
+               own(I("NyukinY")), own(I("NyukinM")), own(I("Seq")), I("TorihikisakiKey"),
+               I("Nyukingaku").titled("入金額"), C("NyukinHouhou", 20).titled("支払方法"),
+               C("Tadasigaki", 30).titled("領収書但書"), own(I("SeikyuKey")), own(S("TorokuYMD")),
+               own(S("KosinYMD"))},
               {"key"},
               {{"NyukinYMDIDX", {"NyukinYMD"}},
                {"NyukinYIDX", {"NyukinY"}},

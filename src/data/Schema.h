@@ -12,12 +12,36 @@ namespace Schema {
 
 enum class ColumnType { Integer, Character, Float, Date, Timestamp, Blob, Memo };
 
+// Who writes a column. The user's columns are typed in a window or read from an import; the
+// program's own are its bookkeeping (keys, running numbers, billing marks such as the invoice that
+// counted a note or payment, the times it sets), which no window or import writes. A customer's
+// carried amounts (期首売掛残, 前回請求額) are the user's until the customer's first invoice and the
+// invoice run's from then on.
+enum class Keeper { User, Program, InvoiceRun };
+
 struct Column
 {
     const char *name;
     ColumnType type;
     int length = 0; // Shift-JIS bytes, for Character
     bool notNull = false;
+    const char *caption = nullptr; // UTF-8: the title lists and CSV files give it; the name when none
+    Keeper keeper = Keeper::User;
+
+    Column titled(const char *text) const
+    {
+        Column c = *this;
+        c.caption = text;
+        return c;
+    }
+    Column keptBy(Keeper k) const
+    {
+        Column c = *this;
+        c.keeper = k;
+        return c;
+    }
+    // The caption, or the column's name when it has none.
+    QString title() const { return caption ? QString::fromUtf8(caption) : QLatin1String(name); }
 };
 
 struct Index

@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 #include "common/DisplayFormat.h"
 #include "data/Engine.h"
+#include "data/RecordColumns.h"
+#include "data/Records.h"
 #include "data/RowStatements.h"
 #include "data/Schema.h"
 #include "data/SjisLengthValidator.h"
@@ -42,44 +44,66 @@ void openByKey(TEngineQuery &q, const QString &select, int key, const QString &o
     q.Open();
 }
 
+using H = DocumentRecord;
+using L = DocumentLine;
+
+// Which member holds which column of the header, by kind. The estimate has its four free texts, the
+// delivery note the invoice that holds it; the sums per rate are read and bound by their own.
+const RecordColumns<H> &headerColumns(Kind kind)
+{
+    static const RecordColumns<H> estimate(Records::documentHeader(QStringLiteral("Mitumori")),
+                                           {{"key", &H::key},
+                                            {"MitumoriNo", &H::number},
+                                            {"Hiduke", &H::Hiduke},
+                                            {"Seq", &H::Seq},
+                                            {"TorihikisakiKey", &H::TorihikisakiKey},
+                                            {"Title", &H::Title},
+                                            {"YukoKigen", &H::YukoKigen},
+                                            {"Nouki", &H::Nouki},
+                                            {"UkewatasiBasyo", &H::UkewatasiBasyo},
+                                            {"SiharaiJyoken", &H::SiharaiJyoken},
+                                            {"Kingaku", &H::Kingaku},
+                                            {"JisyaTanto", &H::JisyaTanto}});
+    static const RecordColumns<H> note(Records::documentHeader(QStringLiteral("Nohin")),
+                                       {{"key", &H::key},
+                                        {"NohinNo", &H::number},
+                                        {"Hiduke", &H::Hiduke},
+                                        {"Seq", &H::Seq},
+                                        {"TorihikisakiKey", &H::TorihikisakiKey},
+                                        {"UkewatasiBasyo", &H::UkewatasiBasyo},
+                                        {"Kingaku", &H::Kingaku},
+                                        {"JisyaTanto", &H::JisyaTanto},
+                                        {"SeikyuKey", &H::SeikyuKey}});
+    return isEstimate(kind) ? estimate : note;
+}
+
+// The lines of both kinds have the same columns.
+const RecordColumns<L> &lineColumns()
+{
+    static const RecordColumns<L> c(Records::documentLine(QStringLiteral("Nohin")),
+                                    {{"Gyo", &L::Gyo},
+                                     {"SyohinNM", &L::SyohinNM},
+                                     {"Suryo", &L::Suryo},
+                                     {"Tani", &L::Tani},
+                                     {"Tanka", &L::Tanka},
+                                     {"Kingaku", &L::Kingaku},
+                                     {"ZeiRitu", &L::ZeiRitu}});
+    return c;
+}
+
 QList<DocumentLine> readLines(TEngineDatabase &db, const QString &table, int key)
 {
     TEngineQuery q(&db);
     openByKey(q, QStringLiteral("select * from %1").arg(table), key, QStringLiteral("Order By Gyo"));
     QList<DocumentLine> lines;
-    for (q.First(); !q.Eof(); q.Next()) {
-        DocumentLine line;
-        line.Gyo = q.integer("Gyo");
-        line.SyohinNM = q.text("SyohinNM");
-        line.Suryo = q.optionalFloat("Suryo");
-        line.Tani = q.text("Tani");
-        line.Tanka = q.optionalFloat("Tanka");
-        line.Kingaku = q.optionalLargeInt("Kingaku");
-        line.ZeiRitu = q.optionalInteger(QStringLiteral("ZeiRitu"));
-        lines.append(line);
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        lines.append(lineColumns().read(q));
     return lines;
 }
 
 DocumentRecord readHeader(const TEngineQuery &q, Kind kind)
 {
-    DocumentRecord d;
-    d.key = q.integer("key");
-    d.number = q.text(Numbering::info(kind).numberColumn);
-    d.Hiduke = q.date("Hiduke");
-    d.Seq = q.integer("Seq");
-    d.TorihikisakiKey = q.integer("TorihikisakiKey");
-    d.UkewatasiBasyo = q.text("UkewatasiBasyo");
-    d.JisyaTanto = q.text("JisyaTanto");
-    d.Kingaku = q.largeInt("Kingaku");
-    if (isEstimate(kind)) {
-        d.Title = q.text("Title");
-        d.YukoKigen = q.text("YukoKigen");
-        d.Nouki = q.text("Nouki");
-        d.SiharaiJyoken = q.text("SiharaiJyoken");
-    } else {
-        d.SeikyuKey = q.integer("SeikyuKey");
-    }
+    DocumentRecord d = headerColumns(kind).read(q);
     if (!q.FieldByName(QStringLiteral("Zei10")).IsNull()) {
         ConsumptionTax::RateSums sums;
         sums.Taisyo10 = q.largeInt("Taisyo10");
@@ -206,34 +230,20 @@ void insertHeader(TEngineDatabase &db, Kind kind, const DocumentRecord &d, const
     insertWholeRow(q, headerTable(kind), tax.enabled);
     if (tax.enabled)
         bindSums(q, taxSumsOf(d.lines, tax));
-    if (isEstimate(kind)) {
-        q.ParamByName(QStringLiteral("Title")).setAsString(d.Title);
-        q.ParamByName(QStringLiteral("YukoKigen")).setAsString(d.YukoKigen);
-        q.ParamByName(QStringLiteral("Nouki")).setAsString(d.Nouki);
-        q.ParamByName(QStringLiteral("SiharaiJyoken")).setAsString(d.SiharaiJyoken);
-    } else {
-        q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(seikyuKey);
-    }
+    headerColumns(kind).bind(q, d);
+    // What the save sets: key, number, running number, customer, the total of the lines, the invoice
+    // that held a delivery note, the year and month of the date and the time of the change.
     q.ParamByName(QStringLiteral("key")).setAsInteger(s.key);
     q.ParamByName(Numbering::info(kind).numberColumn).setAsString(s.number);
-    q.ParamByName(QStringLiteral("Hiduke")).setAsDate(d.Hiduke);
-    q.ParamByName(QStringLiteral("HidukeY")).setAsInteger(d.Hiduke.year());
-    q.ParamByName(QStringLiteral("HidukeM")).setAsInteger(d.Hiduke.month());
     q.ParamByName(QStringLiteral("Seq")).setAsInteger(s.Seq);
     q.ParamByName(QStringLiteral("TorihikisakiKey")).setAsInteger(s.TorihikisakiKey);
-    q.ParamByName(QStringLiteral("Ukewatasibasyo")).setAsString(d.UkewatasiBasyo);
     q.ParamByName(QStringLiteral("Kingaku")).setAsInteger(int(sumOf(d.lines)));
-    q.ParamByName(QStringLiteral("JisyaTanto")).setAsString(d.JisyaTanto);
+    if (!isEstimate(kind))
+        q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(seikyuKey);
+    q.ParamByName(QStringLiteral("HidukeY")).setAsInteger(d.Hiduke.year());
+    q.ParamByName(QStringLiteral("HidukeM")).setAsInteger(d.Hiduke.month());
     q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(Clock::now());
     q.ExecSQL();
-}
-
-void setDecimal(TEngineParam &p, const std::optional<double> &v)
-{
-    if (v)
-        p.setAsFloat(*v);
-    else
-        p.setNullFloat();
 }
 
 void insertLines(TEngineDatabase &db, Kind kind, const QList<DocumentLine> &lines, int key, bool withTax)
@@ -241,19 +251,12 @@ void insertLines(TEngineDatabase &db, Kind kind, const QList<DocumentLine> &line
     TEngineQuery q(&db);
     insertWholeRow(q, lineTable(kind), withTax);
     for (const DocumentLine &line : lines) {
+        lineColumns().bind(q, line);
+        // A line saved with the option keeps its rate, 10 when it has none.
         if (withTax)
             q.ParamByName(QStringLiteral("ZeiRitu")).setAsInteger(ConsumptionTax::rateOf(line.ZeiRitu));
         q.ParamByName(QStringLiteral("key")).setAsInteger(key);
-        q.ParamByName(QStringLiteral("Gyo")).setAsInteger(line.Gyo);
-        q.ParamByName(QStringLiteral("SyohinNM")).setAsString(line.SyohinNM);
-        q.ParamByName(QStringLiteral("Kikaku")).setAsString(QString());
-        setDecimal(q.ParamByName(QStringLiteral("Suryo")), line.Suryo);
-        q.ParamByName(QStringLiteral("Tani")).setAsString(line.Tani);
-        setDecimal(q.ParamByName(QStringLiteral("Tanka")), line.Tanka);
-        if (line.Kingaku)
-            q.ParamByName(QStringLiteral("Kingaku")).setAsInteger(int(*line.Kingaku));
-        else
-            q.ParamByName(QStringLiteral("Kingaku")).setNullInteger();
+        q.ParamByName(QStringLiteral("Kikaku")).setAsString(QString()); // the editors have no 規格
         q.ExecSQL();
     }
 }
@@ -334,23 +337,18 @@ void checkAmounts(const QList<DocumentLine> &lines)
 
 void checkTexts(Kind kind, const QList<DocumentLine> &lines)
 {
-    const struct
-    {
-        QString column;
-        QString label;
-        QString DocumentLine::*text;
-    } texts[] = {{QStringLiteral("SyohinNM"), QStringLiteral("品名"), &DocumentLine::SyohinNM},
-                 {QStringLiteral("Tani"), QStringLiteral("単位"), &DocumentLine::Tani}};
+    const Schema::Table &table = Records::documentLine(headerTable(kind));
     for (const DocumentLine &line : lines)
-        for (const auto &t : texts) {
-            const int limit = columnByteLength(lineTable(kind), t.column);
-            if (sjisByteLength(line.*(t.text)) > limit)
+        for (const auto &[column, text] :
+             {std::pair{"SyohinNM", &DocumentLine::SyohinNM}, std::pair{"Tani", &DocumentLine::Tani}}) {
+            const Schema::Column &c = *Records::column(table, QLatin1String(column));
+            if (sjisByteLength(line.*text) > c.length)
                 throw AppError(QStringLiteral("%1行目の%2「%3」が長すぎるため保存できません。"
                                               "%2は%4バイト（全角%5文字）までです")
                                    .arg(line.Gyo)
-                                   .arg(t.label, line.*(t.text))
-                                   .arg(limit)
-                                   .arg(limit / 2));
+                                   .arg(c.title(), line.*text)
+                                   .arg(c.length)
+                                   .arg(c.length / 2));
         }
 }
 

@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "common/Ukansu.h"
 #include "data/Engine.h"
+#include "data/RecordColumns.h"
+#include "data/Records.h"
 #include "data/SjisLengthValidator.h"
 #include "masters/CustomerStore.h"
 #include "masters/PostalLookup.h"
@@ -21,44 +23,66 @@ enum class Type { Key, Code, Text, Honorific, Amount, ClosingDay, Price, Registe
 
 struct Column
 {
-    const char *title;
-    const char *field; // the table's column
+    QString title;
+    QString field; // the table's column
     Type type;
     bool required = false;
     int leastCode = 0; // of a code
+    Schema::Keeper keeper = Schema::Keeper::User;
 };
 
-// In the order of the export's columns.
+// What the import checks of a column beyond what its type says.
+struct Rule
+{
+    const char *field;
+    Type type;
+    bool required;
+    int leastCode;
+};
+const Rule kRules[] = {{"TorihikisakiCD", Type::Code, true, 0}, {"TorihikisakiNM", Type::Text, true, 0},
+                       {"Keisyo", Type::Honorific, false, 0},   {"SeikyuSimebi", Type::ClosingDay, false, 0},
+                       {"SyohinCD", Type::Code, true, 1},       {"SyohinNM", Type::Text, true, 0}};
+
+Type typeOf(const Schema::Column &c)
+{
+    switch (c.type) {
+    case Schema::ColumnType::Integer:
+        return c.keeper == Schema::Keeper::Program ? Type::Key : Type::Amount;
+    case Schema::ColumnType::Float:
+        return Type::Price;
+    case Schema::ColumnType::Timestamp:
+        return Type::Registered;
+    default:
+        return Type::Text;
+    }
+}
+
+// The table's columns in its order, which is the order of the export's columns.
+QList<Column> columnsFrom(const Schema::Table &table)
+{
+    QList<Column> columns;
+    for (const Schema::Column &s : table.columns) {
+        Column c{s.title(), QLatin1String(s.name), typeOf(s), false, 0, s.keeper};
+        for (const Rule &r : kRules)
+            if (c.field == QLatin1String(r.field)) {
+                c.type = r.type;
+                c.required = r.required;
+                c.leastCode = r.leastCode;
+            }
+        columns.append(c);
+    }
+    return columns;
+}
+
 const QList<Column> &customerColumns()
 {
-    static const QList<Column> c{{"key", "key", Type::Key},
-                                 {"取引先CD", "TorihikisakiCD", Type::Code, true, 0},
-                                 {"取引先名", "TorihikisakiNM", Type::Text, true},
-                                 {"敬称", "Keisyo", Type::Honorific},
-                                 {"〒", "Yubin", Type::Text},
-                                 {"住所１", "Jyusyo1", Type::Text},
-                                 {"住所２", "Jyusyo2", Type::Text},
-                                 {"Tel", "Tel", Type::Text},
-                                 {"Fax", "Fax", Type::Text},
-                                 {"部署", "Busyo", Type::Text},
-                                 {"担当者", "Tantosya", Type::Text},
-                                 {"Mail", "Mail", Type::Text},
-                                 {"期首売掛残", "Kisyuzan", Type::Amount},
-                                 {"前回請求額", "ZenkaiSeikyuGaku", Type::Amount},
-                                 {"締日", "SeikyuSimebi", Type::ClosingDay},
-                                 {"登録日", "TorokuYMD", Type::Registered}};
+    static const QList<Column> c = columnsFrom(Records::customer());
     return c;
 }
-// The customer columns the rules below name.
-enum CustomerColumn { cKey = 0, cCode = 1, cKisyuzan = 12, cZenkai = 13, cRegistered = 15 };
 
 const QList<Column> &productColumns()
 {
-    static const QList<Column> c{{"商品CD", "SyohinCD", Type::Code, true, 1},
-                                 {"商品名", "SyohinNM", Type::Text, true},
-                                 {"規格", "Kikaku", Type::Text},
-                                 {"単位", "Tani", Type::Text},
-                                 {"単価", "Tanka", Type::Price}};
+    static const QList<Column> c = columnsFrom(Records::product());
     return c;
 }
 
@@ -67,9 +91,38 @@ const QList<Column> &columnsOf(Kind kind)
     return kind == Kind::Customers ? customerColumns() : productColumns();
 }
 
+// The place of the first column of the kind that `is` picks; -1 when none does.
+template<class Pick> int columnWhere(Kind kind, Pick is)
+{
+    const QList<Column> &columns = columnsOf(kind);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (is(columns.at(i)))
+            return int(i);
+    return -1;
+}
+
 int codeColumn(Kind kind)
 {
-    return kind == Kind::Customers ? cCode : 0;
+    return columnWhere(kind, [](const Column &c) { return c.type == Type::Code; });
+}
+
+// A customer's key and registration time, which tell this database's own export.
+int keyColumn()
+{
+    return columnWhere(Kind::Customers, [](const Column &c) { return c.type == Type::Key; });
+}
+
+int registeredColumn()
+{
+    return columnWhere(Kind::Customers, [](const Column &c) { return c.type == Type::Registered; });
+}
+
+QStringList fieldsOf(Kind kind)
+{
+    QStringList fields;
+    for (const Column &c : columnsOf(kind))
+        fields.append(c.field);
+    return fields;
 }
 
 QString tableOf(Kind kind)
@@ -82,8 +135,6 @@ QString recordWord(Kind kind)
 {
     return kind == Kind::Customers ? QStringLiteral("取引先") : QStringLiteral("商品");
 }
-
-const QString kRegisteredFormat = QStringLiteral("yyyy/MM/dd HH:mm:ss");
 
 // A value as a message quotes it: a long one cut short, so that a huge cell is not repeated.
 QString quoted(const QString &value)
@@ -123,7 +174,7 @@ QString checkValue(const Column &c, const QString &value, const QString &table)
         return {};
     case Type::Text: {
         const QString stored = Csv::unguardFormula(value);
-        const int limit = columnByteLength(table, QLatin1String(c.field));
+        const int limit = columnByteLength(table, c.field);
         if (limit > 0 && sjisByteLength(stored) > limit)
             return QStringLiteral("長すぎます（%1 バイトまで、%2 バイトあります）")
                 .arg(limit)
@@ -176,7 +227,7 @@ std::optional<QString> givenValue(const Column &c, const QString &cell, bool fre
     case Type::Key:
         return std::nullopt; // keys are the program's own
     case Type::Text:
-        if (QLatin1String(c.field) == QLatin1String("Yubin"))
+        if (c.field == QLatin1String("Yubin"))
             return PostalLookup::storedCode(Csv::unguardFormula(cell));
         return Csv::unguardFormula(cell);
     case Type::Honorific:
@@ -192,7 +243,7 @@ std::optional<QString> givenValue(const Column &c, const QString &cell, bool fre
     case Type::Registered:
         if (trimmed.isEmpty())
             return std::nullopt;
-        return registeredTime(trimmed)->toString(kRegisteredFormat);
+        return registeredTime(trimmed)->toString(RecordText::kTimestampFormat);
     }
     return std::nullopt;
 }
@@ -200,55 +251,22 @@ std::optional<QString> givenValue(const Column &c, const QString &cell, bool fre
 // A stored record as text by the kind's columns, and back.
 QStringList valuesOf(const CustomerRecord &c)
 {
-    const auto n = [](int v) { return QString::number(v); };
-    return {n(c.key),
-            n(c.TorihikisakiCD),
-            c.TorihikisakiNM,
-            c.Keisyo,
-            c.Yubin,
-            c.Jyusyo1,
-            c.Jyusyo2,
-            c.Tel,
-            c.Fax,
-            c.Busyo,
-            c.Tantosya,
-            c.Mail,
-            n(c.Kisyuzan),
-            n(c.ZenkaiSeikyuGaku),
-            n(c.SeikyuSimebi),
-            c.TorokuYMD.isValid() ? c.TorokuYMD.toString(kRegisteredFormat) : QString()};
+    return CustomerStore::columns().texts(c, fieldsOf(Kind::Customers));
 }
 
 CustomerRecord customerOf(const QStringList &v)
 {
-    CustomerRecord c;
-    c.key = v.at(0).toInt();
-    c.TorihikisakiCD = v.at(1).toInt();
-    c.TorihikisakiNM = v.at(2);
-    c.Keisyo = v.at(3);
-    c.Yubin = v.at(4);
-    c.Jyusyo1 = v.at(5);
-    c.Jyusyo2 = v.at(6);
-    c.Tel = v.at(7);
-    c.Fax = v.at(8);
-    c.Busyo = v.at(9);
-    c.Tantosya = v.at(10);
-    c.Mail = v.at(11);
-    c.Kisyuzan = v.at(12).toInt();
-    c.ZenkaiSeikyuGaku = v.at(13).toInt();
-    c.SeikyuSimebi = v.at(14).toInt();
-    c.TorokuYMD = QDateTime::fromString(v.at(15), kRegisteredFormat);
-    return c;
+    return CustomerStore::columns().fromTexts(fieldsOf(Kind::Customers), v);
 }
 
 QStringList valuesOf(const ProductRecord &p)
 {
-    return {QString::number(p.SyohinCD), p.SyohinNM, p.Kikaku, p.Tani, ProductStore::priceText(p.Tanka)};
+    return ProductStore::columns().texts(p, fieldsOf(Kind::Products));
 }
 
 ProductRecord productOf(const QStringList &v)
 {
-    return {v.at(0).toInt(), v.at(1), v.at(2), v.at(3), ProductStore::priceFromText(v.at(4))};
+    return ProductStore::columns().fromTexts(fieldsOf(Kind::Products), v);
 }
 
 // The values a new record starts from.
@@ -270,7 +288,7 @@ QStringList storedValues(TEngineDatabase &db, Kind kind, int key)
 // A customer as this database's export names it: its key and registration time.
 QString sourceIdentity(int key, const QDateTime &registered)
 {
-    return QString::number(key) + QLatin1Char('@') + registered.toString(kRegisteredFormat);
+    return QString::number(key) + QLatin1Char('@') + registered.toString(RecordText::kTimestampFormat);
 }
 
 // The stored record a row is (see the header); `leftOut` are keys this import has just added.
@@ -286,7 +304,7 @@ Identity identify(TEngineDatabase &db, Kind kind, const Row &row, const QSet<int
     if (kind == Kind::Products)
         return {ProductStore::load(db, row.code).has_value(), row.code, {}};
     if (!row.sourceIdentity.isEmpty()) {
-        const int key = row.fields.at(cKey).trimmed().toInt();
+        const int key = row.fields.at(keyColumn()).trimmed().toInt();
         const std::optional<CustomerRecord> c = CustomerStore::load(db, key);
         if (c && !leftOut.contains(key) && sourceIdentity(key, c->TorokuYMD) == row.sourceIdentity)
             return {true, key, {}};
@@ -304,9 +322,10 @@ Identity identify(TEngineDatabase &db, Kind kind, const Row &row, const QSet<int
     return keys.isEmpty() ? Identity{} : Identity{true, keys.first(), {}};
 }
 
+// A customer's carried amounts, which the invoice run keeps once the customer has an invoice.
 bool isAmount(Kind kind, int column)
 {
-    return kind == Kind::Customers && (column == cKisyuzan || column == cZenkai);
+    return columnsOf(kind).at(column).keeper == Schema::Keeper::InvoiceRun;
 }
 
 // A customer with an invoice keeps its carried amounts; the file's other values are noted.
@@ -314,7 +333,9 @@ void keepCarriedAmounts(TEngineDatabase &db, const Preview &p, Row &row, const Q
 {
     if (p.kind != Kind::Customers || !row.existing || !CustomerStore::hasInvoice(db, row.key))
         return;
-    for (const int c : {int(cKisyuzan), int(cZenkai)}) {
+    for (int c = 0; c < row.values.size(); ++c) {
+        if (!isAmount(p.kind, c))
+            continue;
         if (row.values.at(c) != stored.at(c))
             row.notes.append(
                 QStringLiteral("%1 は請求書のある取引先では取り込みません（ファイル %2、登録済み %3）")
@@ -335,8 +356,9 @@ void settle(TEngineDatabase &db, const Preview &p, Row &row)
             row.values[c] = *v;
     if (!row.existing)
         return;
-    if (p.kind == Kind::Customers)
-        row.values[cRegistered] = stored.at(cRegistered); // kept as registered
+    for (qsizetype c = 0; c < defs.size(); ++c)
+        if (defs.at(c).keeper == Schema::Keeper::Program)
+            row.values[c] = stored.at(c); // the key and the registration time stay as stored
     keepCarriedAmounts(db, p, row, stored);
     for (qsizetype c = 0; c < defs.size(); ++c)
         if (row.values.at(c) != stored.at(c))
@@ -376,13 +398,12 @@ QList<int> findColumns(Preview &p, const Csv::Record &header)
     for (const Column &c : columnsOf(p.kind)) {
         qsizetype i = -1;
         for (qsizetype h = 0; h < header.fields.size() && i < 0; ++h)
-            if (header.fields.at(h).trimmed() == QString::fromUtf8(c.title))
+            if (header.fields.at(h).trimmed() == c.title)
                 i = h;
         at.append(int(i));
         p.present.append(i >= 0);
         if (i < 0 && c.required)
-            p.problems.append(
-                {header.line, QString::fromUtf8(c.title), QStringLiteral("この見出しの列がありません")});
+            p.problems.append({header.line, c.title, QStringLiteral("この見出しの列がありません")});
     }
     return at;
 }
@@ -406,18 +427,17 @@ Row checkedRow(const Preview &p, const Csv::Record &record, const QList<int> &at
         const bool spoilt = has && record.undecodable.contains(at.at(c));
         const QString why = has && !spoilt ? checkValue(defs.at(c), value, table) : QString();
         if (!why.isEmpty())
-            row.problems.append({row.line, QString::fromUtf8(defs.at(c).title), why});
+            row.problems.append({row.line, defs.at(c).title, why});
         else if (!has && defs.at(c).required)
-            row.problems.append(
-                {row.line, QString::fromUtf8(defs.at(c).title), QStringLiteral("入力してください")});
+            row.problems.append({row.line, defs.at(c).title, QStringLiteral("入力してください")});
     }
     if (!row.ok())
         return row;
     row.code = int(wholeNumber(row.fields.at(codeColumn(p.kind))).value_or(0));
     if (p.kind == Kind::Customers) {
         bool keyOk = false;
-        const int key = row.fields.at(cKey).trimmed().toInt(&keyOk);
-        const QString registered = row.fields.at(cRegistered).trimmed();
+        const int key = row.fields.at(keyColumn()).trimmed().toInt(&keyOk);
+        const QString registered = row.fields.at(registeredColumn()).trimmed();
         if (keyOk && !registered.isEmpty())
             row.sourceIdentity = sourceIdentity(key, *registeredTime(registered));
     }
@@ -559,7 +579,7 @@ QStringList columns(Kind kind)
 {
     QStringList titles;
     for (const Column &c : columnsOf(kind))
-        titles.append(QString::fromUtf8(c.title));
+        titles.append(c.title);
     return titles;
 }
 

@@ -4,63 +4,28 @@
 
 #include "common/Clock.h"
 #include "data/Engine.h"
+#include "data/RecordColumns.h"
+#include "data/Records.h"
 #include "data/RowStatements.h"
 
 namespace CustomerStore {
 namespace {
 
-TFieldDef column(const char *name, const QString &label = {})
-{
-    return TFieldDef{QLatin1String(name), label, {}, -1, true};
-}
-
-CustomerRecord readRow(const TEngineQuery &q)
-{
-    CustomerRecord c;
-    c.key = q.integer("key");
-    c.TorihikisakiCD = q.integer("TorihikisakiCD");
-    c.TorihikisakiNM = q.text("TorihikisakiNM");
-    c.Keisyo = q.text("Keisyo");
-    c.Yubin = q.text("Yubin");
-    c.Jyusyo1 = q.text("Jyusyo1");
-    c.Jyusyo2 = q.text("Jyusyo2");
-    c.Tel = q.text("Tel");
-    c.Fax = q.text("Fax");
-    c.Busyo = q.text("Busyo");
-    c.Tantosya = q.text("Tantosya");
-    c.Mail = q.text("Mail");
-    c.Kisyuzan = q.integer("Kisyuzan");
-    c.ZenkaiSeikyuGaku = q.integer("ZenkaiSeikyuGaku");
-    c.SeikyuSimebi = q.integer("SeikyuSimebi");
-    c.TorokuYMD = q.dateTime("TorokuYMD");
-    return c;
-}
-
 const QString kTable = QStringLiteral("Torihikisaki");
 
-// The columns that adding and changing write alike: all but the key and the registration time,
-// which only adding writes.
+// The columns that adding and changing write alike: all but the program's own (the key and the
+// registration time), which only adding writes.
 QStringList changedColumns()
 {
-    return RowStatements::schemaColumns(kTable, {QStringLiteral("key"), QStringLiteral("TorokuYMD")});
+    return RowStatements::schemaColumns(kTable,
+                                        Records::keptBy(Records::customer(), Schema::Keeper::Program));
 }
 
+// Binds the record's columns the statement names; the postal code as it is stored.
 void bindFields(TEngineQuery &q, const CustomerRecord &c)
 {
-    q.ParamByName(QStringLiteral("TorihikisakiCD")).setAsInteger(c.TorihikisakiCD);
-    q.ParamByName(QStringLiteral("TorihikisakiNM")).setAsString(c.TorihikisakiNM);
-    q.ParamByName(QStringLiteral("Keisyo")).setAsString(c.Keisyo);
+    CustomerStore::columns().bind(q, c);
     q.ParamByName(QStringLiteral("Yubin")).setAsString(PostalLookup::storedCode(c.Yubin));
-    q.ParamByName(QStringLiteral("Jyusyo1")).setAsString(c.Jyusyo1);
-    q.ParamByName(QStringLiteral("Jyusyo2")).setAsString(c.Jyusyo2);
-    q.ParamByName(QStringLiteral("Tel")).setAsString(c.Tel);
-    q.ParamByName(QStringLiteral("Fax")).setAsString(c.Fax);
-    q.ParamByName(QStringLiteral("Busyo")).setAsString(c.Busyo);
-    q.ParamByName(QStringLiteral("Tantosya")).setAsString(c.Tantosya);
-    q.ParamByName(QStringLiteral("Mail")).setAsString(c.Mail);
-    q.ParamByName(QStringLiteral("KisyuZan")).setAsInteger(c.Kisyuzan);
-    q.ParamByName(QStringLiteral("ZenkaiSeikyuGaku")).setAsInteger(c.ZenkaiSeikyuGaku);
-    q.ParamByName(QStringLiteral("SeikyuSimebi")).setAsInteger(c.SeikyuSimebi);
 }
 
 // Opens "<select> where <column> = :Key" with the customer's key.
@@ -105,23 +70,34 @@ QString shownHonorific(const QString &stored)
     return honorifics().contains(stored) ? stored : honorifics().first();
 }
 
+const RecordColumns<CustomerRecord> &columns()
+{
+    using C = CustomerRecord;
+    static const RecordColumns<C> c(Records::customer(), {{"key", &C::key},
+                                                          {"TorihikisakiCD", &C::TorihikisakiCD},
+                                                          {"TorihikisakiNM", &C::TorihikisakiNM},
+                                                          {"Keisyo", &C::Keisyo},
+                                                          {"Yubin", &C::Yubin},
+                                                          {"Jyusyo1", &C::Jyusyo1},
+                                                          {"Jyusyo2", &C::Jyusyo2},
+                                                          {"Tel", &C::Tel},
+                                                          {"Fax", &C::Fax},
+                                                          {"Busyo", &C::Busyo},
+                                                          {"Tantosya", &C::Tantosya},
+                                                          {"Mail", &C::Mail},
+                                                          {"Kisyuzan", &C::Kisyuzan},
+                                                          {"ZenkaiSeikyuGaku", &C::ZenkaiSeikyuGaku},
+                                                          {"SeikyuSimebi", &C::SeikyuSimebi},
+                                                          {"TorokuYMD", &C::TorokuYMD}});
+    return c;
+}
+
 void setUpList(TEngineQuery &q)
 {
     q.setSql({QStringLiteral("SELECT * FROM Torihikisaki"), QStringLiteral("order By Key")});
-    q.FieldDefs() = {column("key"),
-                     column("TorihikisakiCD", QStringLiteral("取引先CD")),
-                     column("TorihikisakiNM", QStringLiteral("取引先名")),
-                     column("Yubin", QStringLiteral("〒")),
-                     column("Jyusyo1", QStringLiteral("住所１")),
-                     column("Jyusyo2", QStringLiteral("住所２")),
-                     column("Tel"),
-                     column("Fax"),
-                     column("Busyo", QStringLiteral("部署")),
-                     column("Tantosya", QStringLiteral("担当者")),
-                     column("Mail"),
-                     column("Kisyuzan", QStringLiteral("期首売掛残")),
-                     column("ZenkaiSeikyuGaku", QStringLiteral("前回請求額")),
-                     column("TorokuYMD", QStringLiteral("登録日"))};
+    // Every column but the honorific and the closing day, which the edit window shows.
+    q.FieldDefs() =
+        Records::fieldDefs(Records::customer(), {QStringLiteral("Keisyo"), QStringLiteral("SeikyuSimebi")});
 }
 
 std::optional<CustomerRecord> load(TEngineDatabase &db, int key)
@@ -130,7 +106,7 @@ std::optional<CustomerRecord> load(TEngineDatabase &db, int key)
     openByKey(q, QStringLiteral("select * from Torihikisaki"), "Key", key);
     if (q.IsEmpty())
         return std::nullopt;
-    return readRow(q);
+    return columns().read(q);
 }
 
 std::optional<int> keyByCode(TEngineDatabase &db, int code)
@@ -169,8 +145,8 @@ int insert(TEngineDatabase &db, const CustomerRecord &customer)
     const int key = db.NewKey(kTable);
     TEngineQuery q(&db);
     q.setSql({RowStatements::insertSql(kTable, RowStatements::schemaColumns(kTable))});
-    q.ParamByName(QStringLiteral("key")).setAsInteger(key);
     bindFields(q, customer);
+    q.ParamByName(QStringLiteral("key")).setAsInteger(key);
     q.ParamByName(QStringLiteral("TorokuYMD"))
         .setAsDateTime(customer.TorokuYMD.isValid() ? customer.TorokuYMD : Clock::now());
     q.ExecSQL();

@@ -10,6 +10,7 @@
 
 class TEngineDatabase;
 class TEngineQuery;
+template<class R> class RecordColumns;
 
 struct CustomerRecord
 {
@@ -42,6 +43,9 @@ struct DocumentReferences
 };
 
 namespace CustomerStore {
+
+// Which member holds which column of the Torihikisaki table, in the table's order.
+const RecordColumns<CustomerRecord> &columns();
 
 // The honorifics a customer can have; the first is the one for a company.
 QStringList honorifics();

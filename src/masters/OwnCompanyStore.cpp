@@ -5,6 +5,8 @@
 #include "common/PictureBytes.h"
 #include "data/Engine.h"
 #include "data/IniFile.h"
+#include "data/RecordColumns.h"
+#include "data/Records.h"
 #include "data/RowStatements.h"
 
 #include <optional>
@@ -20,22 +22,29 @@ const QString kTanto = QStringLiteral("Tanto");
 const QString kTable = QStringLiteral("JisyaJyoho");
 const QString kKey = QStringLiteral("key"); // the one row has key 0
 
+// The row's plain columns; the bank accounts and the tax option are read and written by their own.
+const RecordColumns<OwnCompanyRecord> &plainColumns()
+{
+    using O = OwnCompanyRecord;
+    static const RecordColumns<O> c(Records::ownCompany(), {{"JisyaNM", &O::JisyaNM},
+                                                            {"Yubin", &O::Yubin},
+                                                            {"Jyusyo1", &O::Jyusyo1},
+                                                            {"Jyusyo2", &O::Jyusyo2},
+                                                            {"Tel", &O::Tel},
+                                                            {"Fax", &O::Fax},
+                                                            {"Busyo", &O::Busyo},
+                                                            {"Daihyosya", &O::Daihyosya},
+                                                            {"SeikyuSimebi", &O::SeikyuSimebi},
+                                                            {"NendoKaisiMM", &O::NendoKaisiMM},
+                                                            {"inei", &O::Inei},
+                                                            {"Height", &O::Height},
+                                                            {"Width", &O::Width}});
+    return c;
+}
+
 OwnCompanyRecord readRow(const TEngineQuery &q)
 {
-    OwnCompanyRecord c;
-    c.JisyaNM = q.text("JisyaNM");
-    c.Yubin = q.text("Yubin");
-    c.Jyusyo1 = q.text("Jyusyo1");
-    c.Jyusyo2 = q.text("Jyusyo2");
-    c.Tel = q.text("Tel");
-    c.Fax = q.text("Fax");
-    c.Busyo = q.text("Busyo");
-    c.Daihyosya = q.text("Daihyosya");
-    c.SeikyuSimebi = q.integer("SeikyuSimebi");
-    c.NendoKaisiMM = q.integer("NendoKaisiMM");
-    c.Inei = q.bytes("inei");
-    c.Height = q.integer("Height");
-    c.Width = q.integer("Width");
+    OwnCompanyRecord c = plainColumns().read(q);
     for (int i = 0; i < 3; ++i) {
         // The third bank's columns are spelled "Kinyukikan3" and "tenpo3"; names ignore case.
         const QString n = QString::number(i + 1);
@@ -130,10 +139,14 @@ OwnCompanyRecord loadOrCreate(TEngineDatabase &db)
     TEngineTransaction transaction(db);
     db.LockForNumbering(QStringLiteral("JisyaJyoho"));
     if (!openRow(q)) { // another computer may have created it while this one waited
-        q.setSql(
-            {QStringLiteral("insert into jisyaJyoho (key, Inei, SeikyuSimebi, NendoKaisiMM, Height, Width)"),
-             QStringLiteral("Values(0, :Inei, 99, 4, 70, 70)")});
-        q.ParamByName(QStringLiteral("Inei")).setAsBlob(blankSeal());
+        // The record's defaults with the blank seal; every other column stays NULL.
+        OwnCompanyRecord fresh;
+        fresh.Inei = blankSeal();
+        q.setSql({RowStatements::insertSql(
+            kTable, {kKey, QStringLiteral("inei"), QStringLiteral("SeikyuSimebi"),
+                     QStringLiteral("NendoKaisiMM"), QStringLiteral("Height"), QStringLiteral("Width")})});
+        plainColumns().bind(q, fresh);
+        q.ParamByName(kKey).setAsInteger(0);
         q.ExecSQL();
         openRow(q);
     }
@@ -157,23 +170,15 @@ void save(TEngineDatabase &db, const OwnCompanyRecord &c)
 {
     validate(c);
     TEngineQuery q(&db);
-    q.setSql({RowStatements::updateSql(kTable, RowStatements::schemaColumns(kTable, {kKey}), {kKey})});
+    q.setSql({RowStatements::updateSql(
+        kTable,
+        RowStatements::schemaColumns(kTable, Records::keptBy(Records::ownCompany(), Schema::Keeper::Program)),
+        {kKey})});
     q.ParamByName(kKey).setAsInteger(0);
-    const std::pair<const char *, QString> texts[] = {
-        {"JisyaNM", c.JisyaNM}, {"Yubin", PostalLookup::storedCode(c.Yubin)},
-        {"Jyusyo1", c.Jyusyo1}, {"Jyusyo2", c.Jyusyo2},
-        {"Tel", c.Tel},         {"Fax", c.Fax},
-        {"Busyo", c.Busyo},     {"Daihyosya", c.Daihyosya}};
-    for (const auto &[name, value] : texts)
-        q.ParamByName(QLatin1String(name)).setAsString(value);
-    q.ParamByName(QStringLiteral("SeikyuSimebi")).setAsInteger(c.SeikyuSimebi);
-    q.ParamByName(QStringLiteral("NendoKaisiMM")).setAsInteger(c.NendoKaisiMM);
-    q.ParamByName(QStringLiteral("Height")).setAsInteger(c.Height);
-    q.ParamByName(QStringLiteral("Width")).setAsInteger(c.Width);
-    if (c.Inei.isEmpty())
-        q.ParamByName(QStringLiteral("Inei")).setNullBlob();
-    else
-        q.ParamByName(QStringLiteral("Inei")).setAsBlob(c.Inei);
+    plainColumns().bind(q, c);
+    q.ParamByName(QStringLiteral("Yubin")).setAsString(PostalLookup::storedCode(c.Yubin));
+    if (c.Inei.isEmpty()) // no seal: NULL rather than an empty picture
+        q.ParamByName(QStringLiteral("inei")).setNullBlob();
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         q.ParamByName(QStringLiteral("KinyuKikan") + n).setAsString(c.accounts[i].KinyuKikan);

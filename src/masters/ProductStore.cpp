@@ -2,6 +2,8 @@
 
 #include "common/Ukansu.h"
 #include "data/Engine.h"
+#include "data/RecordColumns.h"
+#include "data/Records.h"
 #include "data/RowStatements.h"
 #include "masters/OwnCompanyStore.h"
 
@@ -13,30 +15,21 @@ TFieldDef column(const char *name, const QString &label)
     return TFieldDef{QLatin1String(name), label, {}, -1, true};
 }
 
-const QString kTable = QStringLiteral("Syohin");
-const QString kCode = QStringLiteral("SyohinCD"); // the key: every other column is written by both
-
 void bindFields(TEngineQuery &q, const ProductRecord &p)
 {
-    q.ParamByName(QStringLiteral("SyohinCD")).setAsInteger(p.SyohinCD);
-    q.ParamByName(QStringLiteral("SyohinNM")).setAsString(p.SyohinNM);
-    q.ParamByName(QStringLiteral("Kikaku")).setAsString(p.Kikaku);
-    q.ParamByName(QStringLiteral("Tani")).setAsString(p.Tani);
-    if (p.Tanka)
-        q.ParamByName(QStringLiteral("Tanka")).setAsFloat(*p.Tanka);
-    else
-        q.ParamByName(QStringLiteral("Tanka")).setNullFloat();
-    if (p.ZeiRitu)
-        q.ParamByName(QStringLiteral("ZeiRitu")).setAsInteger(*p.ZeiRitu);
+    ProductStore::columns().bind(q, p);
 }
+
+const QString kTable = QStringLiteral("Syohin");
+const QString kCode = QStringLiteral("SyohinCD"); // the key: every other column is written by both
 
 // The columns a save writes: the rate only when the product carries one.
 QStringList savedColumns(const ProductRecord &p, const QStringList &except = {})
 {
-    QStringList columns = RowStatements::schemaColumns(kTable, except);
+    QStringList written = RowStatements::schemaColumns(kTable, except);
     if (p.ZeiRitu)
-        columns.append(QStringLiteral("ZeiRitu"));
-    return columns;
+        written.append(QStringLiteral("ZeiRitu"));
+    return written;
 }
 
 // Opens "<select> where SyohinCD = :SyohinCD" with the product's code.
@@ -59,12 +52,22 @@ void execOnExisting(TEngineQuery &q, const QString &notFound)
 
 } // namespace
 
+const RecordColumns<ProductRecord> &columns()
+{
+    using P = ProductRecord;
+    static const RecordColumns<P> c(Records::product(), {{"SyohinCD", &P::SyohinCD},
+                                                         {"SyohinNM", &P::SyohinNM},
+                                                         {"Kikaku", &P::Kikaku},
+                                                         {"Tani", &P::Tani},
+                                                         {"Tanka", &P::Tanka},
+                                                         {"ZeiRitu", &P::ZeiRitu}});
+    return c;
+}
+
 void setUpList(TEngineQuery &q)
 {
     q.setSql({QStringLiteral("SELECT * FROM SYOHIN"), QStringLiteral("order By SyohinCD")});
-    q.FieldDefs() = {column("SyohinCD", QStringLiteral("商品CD")),
-                     column("SyohinNM", QStringLiteral("商品名")), column("Kikaku", QStringLiteral("規格")),
-                     column("Tani", QStringLiteral("単位")), column("Tanka", QStringLiteral("単価"))};
+    q.FieldDefs() = Records::fieldDefs(Records::product());
 }
 
 void setUpListWithRates(TEngineQuery &q)
@@ -91,14 +94,7 @@ std::optional<ProductRecord> load(TEngineDatabase &db, int code)
     openByCode(q, QStringLiteral("select * from Syohin"), code);
     if (q.IsEmpty())
         return std::nullopt;
-    ProductRecord p;
-    p.SyohinCD = q.integer("SyohinCD");
-    p.SyohinNM = q.text("SyohinNM");
-    p.Kikaku = q.text("Kikaku");
-    p.Tani = q.text("Tani");
-    p.Tanka = q.optionalFloat("Tanka");
-    p.ZeiRitu = q.optionalInteger(QStringLiteral("ZeiRitu"));
-    return p;
+    return columns().read(q);
 }
 
 void insert(TEngineDatabase &db, const ProductRecord &product)

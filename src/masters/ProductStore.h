@@ -7,6 +7,7 @@
 
 class TEngineDatabase;
 class TEngineQuery;
+template<class R> class RecordColumns;
 
 struct ProductRecord
 {
@@ -21,6 +22,9 @@ struct ProductRecord
 };
 
 namespace ProductStore {
+
+// Which member holds which column of the Syohin table (its tax rate last).
+const RecordColumns<ProductRecord> &columns();
 
 // "SELECT * FROM SYOHIN" ordered by code, with the list's columns and titles.
 void setUpList(TEngineQuery &q);

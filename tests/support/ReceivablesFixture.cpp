@@ -3,6 +3,7 @@
 #include "billing/InvoiceRun.h"
 #include "data/Engine.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 namespace ReceivablesFixture {
 
@@ -14,26 +15,18 @@ struct Line
     std::optional<int> rate;
 };
 
-int nextKey(TEngineDatabase &db, const QString &table)
-{
-    TEngineQuery q(&db);
-    q.setSql({QStringLiteral("select max(key) from %1").arg(table)});
-    q.Open();
-    return q.Field(0).AsInteger() + 1;
-}
+using TestRows::nextKey;
 
 int addCustomer(TEngineDatabase &db, const QString &code, const QString &name, int opening)
 {
     const int key = nextKey(db, QStringLiteral("Torihikisaki"));
-    TEngineQuery q(&db);
-    q.setSql({QStringLiteral("insert into Torihikisaki (key, TorihikisakiCD, TorihikisakiNM, Keisyo, "
-                             "SeikyuSimebi, ZenkaiSeikyuGaku)"),
-              QStringLiteral("values (:key, :cd, :nm, '御中', 20, :opening)")});
-    q.ParamByName(QStringLiteral("key")).setAsInteger(key);
-    q.ParamByName(QStringLiteral("cd")).setAsString(code);
-    q.ParamByName(QStringLiteral("nm")).setAsString(name);
-    q.ParamByName(QStringLiteral("opening")).setAsInteger(opening);
-    q.ExecSQL();
+    TestRows::insert(db, QStringLiteral("Torihikisaki"),
+                     {{"key", key},
+                      {"TorihikisakiCD", code},
+                      {"TorihikisakiNM", name},
+                      {"Keisyo", QStringLiteral("御中")},
+                      {"SeikyuSimebi", 20},
+                      {"ZenkaiSeikyuGaku", opening}});
     return key;
 }
 
@@ -43,32 +36,24 @@ void addNote(TEngineDatabase &db, int customer, const QDate &date, const QList<L
     int total = 0;
     for (const Line &l : lines)
         total += l.amount;
-    TEngineQuery q(&db);
-    q.setSql({QStringLiteral("insert into Nohin (key, NohinNo, Hiduke, HidukeY, HidukeM, Seq, "
-                             "TorihikisakiKey, Kingaku, JisyaTanto, SeikyuKey)"),
-              QStringLiteral("values (:key, :no, :date, :y, :m, :key2, :customer, :total, '', 0)")});
-    q.ParamByName(QStringLiteral("key")).setAsInteger(key);
-    q.ParamByName(QStringLiteral("key2")).setAsInteger(key);
-    q.ParamByName(QStringLiteral("no")).setAsString(QStringLiteral("N-%1").arg(key));
-    q.ParamByName(QStringLiteral("date")).setAsDate(date);
-    q.ParamByName(QStringLiteral("y")).setAsInteger(date.year());
-    q.ParamByName(QStringLiteral("m")).setAsInteger(date.month());
-    q.ParamByName(QStringLiteral("customer")).setAsInteger(customer);
-    q.ParamByName(QStringLiteral("total")).setAsInteger(total);
-    q.ExecSQL();
-    TEngineQuery line(&db);
-    line.setSql({QStringLiteral("insert into NohinMesai (Key, Gyo, SyohinNM, Kingaku, ZeiRitu)"),
-                 QStringLiteral("values (:key, :gyo, '品', :amount, :rate)")});
-    for (int i = 0; i < lines.size(); ++i) {
-        line.ParamByName(QStringLiteral("key")).setAsInteger(key);
-        line.ParamByName(QStringLiteral("gyo")).setAsInteger(i + 1);
-        line.ParamByName(QStringLiteral("amount")).setAsInteger(lines[i].amount);
-        if (lines[i].rate)
-            line.ParamByName(QStringLiteral("rate")).setAsInteger(*lines[i].rate);
-        else
-            line.ParamByName(QStringLiteral("rate")).setNullInteger();
-        line.ExecSQL();
-    }
+    TestRows::insert(db, QStringLiteral("Nohin"),
+                     {{"key", key},
+                      {"NohinNo", QStringLiteral("N-%1").arg(key)},
+                      {"Hiduke", date},
+                      {"HidukeY", date.year()},
+                      {"HidukeM", date.month()},
+                      {"Seq", key},
+                      {"TorihikisakiKey", customer},
+                      {"Kingaku", total},
+                      {"JisyaTanto", QStringLiteral("")},
+                      {"SeikyuKey", 0}});
+    for (int i = 0; i < lines.size(); ++i)
+        TestRows::insert(db, QStringLiteral("NohinMesai"),
+                         {{"Key", key},
+                          {"Gyo", i + 1},
+                          {"SyohinNM", QStringLiteral("品")},
+                          {"Kingaku", lines[i].amount},
+                          {"ZeiRitu", lines[i].rate ? QVariant(*lines[i].rate) : TestRows::kNull}});
 }
 
 void addNote(TEngineDatabase &db, int customer, const QDate &date, int amount)
@@ -79,19 +64,18 @@ void addNote(TEngineDatabase &db, int customer, const QDate &date, int amount)
 void addPayment(TEngineDatabase &db, int customer, const QDate &date, int amount)
 {
     const int key = nextKey(db, QStringLiteral("Nyukin"));
-    TEngineQuery q(&db);
-    q.setSql({QStringLiteral("insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, "
-                             "TorihikisakiKey, Nyukingaku, NyukinHouhou, Tadasigaki, SeikyuKey)"),
-              QStringLiteral("values (:key, :no, :date, :y, :m, :key2, :customer, :amount, '振込', '', 0)")});
-    q.ParamByName(QStringLiteral("key")).setAsInteger(key);
-    q.ParamByName(QStringLiteral("key2")).setAsInteger(key);
-    q.ParamByName(QStringLiteral("no")).setAsString(QStringLiteral("R-%1").arg(key));
-    q.ParamByName(QStringLiteral("date")).setAsDate(date);
-    q.ParamByName(QStringLiteral("y")).setAsInteger(date.year());
-    q.ParamByName(QStringLiteral("m")).setAsInteger(date.month());
-    q.ParamByName(QStringLiteral("customer")).setAsInteger(customer);
-    q.ParamByName(QStringLiteral("amount")).setAsInteger(amount);
-    q.ExecSQL();
+    TestRows::insert(db, QStringLiteral("Nyukin"),
+                     {{"key", key},
+                      {"RyosyuNo", QStringLiteral("R-%1").arg(key)},
+                      {"NyukinYMD", date},
+                      {"NyukinY", date.year()},
+                      {"NyukinM", date.month()},
+                      {"Seq", key},
+                      {"TorihikisakiKey", customer},
+                      {"Nyukingaku", amount},
+                      {"NyukinHouhou", QStringLiteral("振込")},
+                      {"Tadasigaki", QStringLiteral("")},
+                      {"SeikyuKey", 0}});
 }
 
 } // namespace
