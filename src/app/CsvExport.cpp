@@ -27,16 +27,43 @@ TFieldDef column(const char *name, const char *label)
     return TFieldDef{QLatin1String(name), QString::fromUtf8(label), {}, -1, true};
 }
 
-// The lines of estimates and delivery notes, after their document's columns.
+// The lines of estimates and delivery notes, after their document's columns: the name in the
+// export's statement, the title, and the column of the lines' table it reads (the line's amount is
+// renamed, beside the document's own).
+struct LineColumn
+{
+    const char *name;
+    const char *label;
+    const char *lineColumn;
+};
+const LineColumn kLineColumns[] = {{"Gyo", "行", "Gyo"},
+                                   {"SyohinNM", "商品名", "SyohinNM"},
+                                   {"Kikaku", "規格", "Kikaku"},
+                                   {"Suryo", "数量", "Suryo"},
+                                   {"Tani", "単位", "Tani"},
+                                   {"Tanka", "単価", "Tanka"},
+                                   {"LineKingaku", "明細金額", "Kingaku"}};
+const QString kLinesAlias = QStringLiteral("l");
+
 QList<TFieldDef> lineColumns()
 {
-    return {column("Gyo", "行"),
-            column("SyohinNM", "商品名"),
-            column("Kikaku", "規格"),
-            column("Suryo", "数量"),
-            column("Tani", "単位"),
-            column("Tanka", "単価"),
-            column("LineKingaku", "明細金額")};
+    QList<TFieldDef> columns;
+    for (const LineColumn &c : kLineColumns)
+        columns.append(column(c.name, c.label));
+    return columns;
+}
+
+// "l.Gyo", …, "l.Kingaku as LineKingaku".
+QStringList lineSelect()
+{
+    QStringList select;
+    for (const LineColumn &c : kLineColumns) {
+        const QString read = kLinesAlias + QLatin1Char('.') + QLatin1String(c.lineColumn);
+        select.append(qstrcmp(c.name, c.lineColumn) == 0
+                          ? read
+                          : read + QStringLiteral(" as ") + QLatin1String(c.name));
+    }
+    return select;
 }
 
 // The documents dated within the range: conditions on the list's date and their values; an invalid
@@ -74,17 +101,15 @@ QList<QStringList> lineDocuments(TEngineDatabase &db, DocumentLists::List kind, 
         if (c.shown)
             select.append(expression(list, c));
     TEngineQuery q(&db);
-    q.addSql(QStringLiteral(
-                 "select %1, l.Gyo, l.SyohinNM, l.Kikaku, l.Suryo, l.Tani, l.Tanka, l.Kingaku as LineKingaku")
-                 .arg(select.join(QStringLiteral(", "))));
-    q.addSql(QStringLiteral("from %1 %2 inner join %3 on %4 left join %5 l on l.Key = %6")
+    q.addSql(QStringLiteral("select ") + (select + lineSelect()).join(QStringLiteral(", ")));
+    q.addSql(QStringLiteral("from %1 %2 inner join %3 on %4 left join %5 %6 on %6.Key = %7")
                  .arg(list.table, list.alias, customersTable(), customersJoinedTo(list), list.linesTable,
-                      documentColumn(list, QStringLiteral("key"))));
+                      kLinesAlias, documentColumn(list, QStringLiteral("key"))));
     q.addSql(QStringLiteral("where 1 = 1"));
     for (const QString &condition : dateRange(list, from, to))
         q.addSql(condition);
     q.addSql(QStringLiteral("order by ") +
-             (orderColumns(list, false) << QStringLiteral("l.Gyo")).join(QStringLiteral(", ")));
+             (orderColumns(list, false) << kLinesAlias + QStringLiteral(".Gyo")).join(QStringLiteral(", ")));
     return collectInRange(q, shownFieldDefs(list) + lineColumns(), from, to);
 }
 
