@@ -2,59 +2,31 @@
 
 #include "billing/ClosingDays.h"
 #include "billing/InvoiceRun.h"
-#include "data/AppPaths.h"
-#include "data/ConnectionSettings.h"
-#include "data/IniFile.h"
+#include "data/AppContext.h"
+#include "data/StartUp.h"
 #include "data/TDMdata.h"
 #include "masters/PostalLoader.h"
 
 namespace CliCommands {
 
-namespace {
-
-void connect(TEngineDatabase &db)
+std::unique_ptr<AppContext> start(StartUp::Connect connect,
+                                  const std::function<void(const QString &)> &notify)
 {
-    try {
-        db.Open();
-    } catch (const AppError &e) {
-        throw AppError(QStringLiteral("データベースへの接続に失敗しました\n") + e.message());
-    }
+    auto context = std::make_unique<AppContext>();
+    StartUp::Outcome outcome;
+    StartUp::Steps steps;
+    steps.connect = connect;
+    steps.notice = notify;
+    StartUp::run(*context, steps, outcome);
+    if (!outcome.connectionError.isEmpty())
+        throw AppError(QStringLiteral("データベースへの接続に失敗しました\n") + outcome.connectionError);
+    return context;
 }
 
-} // namespace
-
-std::unique_ptr<TDMdata> configureDatabase(const std::function<void(const QString &)> &notify)
+qint64 importPostal(const AppContext &context, const QString &path,
+                    const std::function<void(int percent)> &progress)
 {
-    // As at the program's start: a configuration file that is no text is kept under another name.
-    const QString setAside = IniFile::setAsideIfNotText(AppPaths::iniPath());
-    if (!setAside.isEmpty() && notify)
-        notify(IniFile::setAsideNotice(AppPaths::iniPath(), setAside));
-    const ConnectionSettings settings = ConnectionSettings::read(IniFile(AppPaths::iniPath()));
-    AppPaths::ensureDataFolder();
-    auto data = std::make_unique<TDMdata>();
-    settings.applyTo(data->Session1, *data->DataDB);
-    return data;
-}
-
-std::unique_ptr<TDMdata> openDatabase(const std::function<void(const QString &)> &notify)
-{
-    auto data = configureDatabase(notify);
-    connect(*data->DataDB);
-    data->CheckTables();
-    return data;
-}
-
-std::unique_ptr<TDMdata> openForRestore(const std::function<void(const QString &)> &notify)
-{
-    auto data = configureDatabase(notify);
-    if (data->Session1.SessionType == TSessionType::stRemote)
-        connect(*data->DataDB);
-    return data;
-}
-
-qint64 importPostal(TDMdata &data, const QString &path, const std::function<void(int percent)> &progress)
-{
-    PostalLoader loader(*data.DataDB);
+    PostalLoader loader(context.db());
     loader.setProgress([&](PostalLoader::Phase phase, qint64 done, qint64 total) {
         if (progress)
             progress(phase == PostalLoader::Phase::Registering || total <= 0 ? 100 : int(done * 100 / total));
@@ -62,10 +34,10 @@ qint64 importPostal(TDMdata &data, const QString &path, const std::function<void
     return loader.load(path);
 }
 
-InvoiceRunOutcome runInvoices(TDMdata &data, const QDate &closing, std::optional<int> day,
+InvoiceRunOutcome runInvoices(const AppContext &context, const QDate &closing, std::optional<int> day,
                               std::optional<int> customer, const std::function<void(int percent)> &progress)
 {
-    TEngineDatabase &db = *data.DataDB;
+    TEngineDatabase &db = context.db();
     QList<int> customers;
     if (customer) {
         TEngineQuery q(&db);

@@ -1,28 +1,29 @@
 #pragma once
 // What kadomel-cli does, on the database the configuration names: connecting as the program's
 // start-up does (data folder, connection, tables), loading a postal-code file, the invoice run.
+#include "data/StartUp.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <QDate>
 #include <QString>
 
-class TDMdata;
+class AppContext;
 
 namespace CliCommands {
 
-// The database the configuration names, its tables made when missing. A configuration file that is
-// no text is set aside first and `notify` told so. Throws AppError when the database cannot be
-// opened or its tables cannot be made.
-std::unique_ptr<TDMdata> openDatabase(const std::function<void(const QString &)> &notify);
-// The same database for a restore, which checks the tables itself once it has replaced it: a server
-// database is connected, a local one is left closed (so that a damaged one can still be restored).
-std::unique_ptr<TDMdata> openForRestore(const std::function<void(const QString &)> &notify);
-// The data module with the configuration's connection settings, not yet connected.
-std::unique_ptr<TDMdata> configureDatabase(const std::function<void(const QString &)> &notify);
+// The program's start (StartUp) without a window: the database the configuration names, its tables
+// made when missing. A configuration file that is no text is set aside first and `notify` told so.
+// For a restore (StartUp::Connect::ServerOnly), which checks the tables itself once it has replaced
+// the database, a local database is left closed (so that a damaged one can still be restored).
+// Throws AppError when the database cannot be opened or its tables cannot be made.
+std::unique_ptr<AppContext> start(StartUp::Connect connect,
+                                  const std::function<void(const QString &)> &notify);
 
 // Loads the file into Address; progress gets the percentage read. Returns the rows loaded.
-qint64 importPostal(TDMdata &data, const QString &path, const std::function<void(int percent)> &progress);
+qint64 importPostal(const AppContext &context, const QString &path,
+                    const std::function<void(int percent)> &progress);
 
 // Runs the invoice run for the closing date over the customers of a closing day (as the window's
 // closing-day mode selects them) or over one customer; progress gets the percentage of customers
@@ -35,7 +36,7 @@ struct InvoiceRunOutcome
     int made = 0;
     QString refusals;
 };
-InvoiceRunOutcome runInvoices(TDMdata &data, const QDate &closing, std::optional<int> day,
+InvoiceRunOutcome runInvoices(const AppContext &context, const QDate &closing, std::optional<int> day,
                               std::optional<int> customer, const std::function<void(int percent)> &progress);
 
 } // namespace CliCommands

@@ -7,11 +7,10 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "common/AppInfo.h"
-#include "common/Clock.h"
+#include "data/AppContext.h"
 #include "data/Backup.h"
 #include "data/Engine.h"
 #include "data/ListCsv.h"
-#include "data/TDMdata.h"
 #include "masters/CsvImport.h"
 #include "report/engine/ReportFonts.h"
 #include "report/engine/TLightRep.h"
@@ -48,10 +47,10 @@ void showProgress(const QString &what, int percent)
 
 // Restoring replaces everything stored: the user sees what the backup holds and says yes, unless
 // --yes already said it.
-int restore(TDMdata &data, const CliOptions &options)
+int restore(const AppContext &context, const CliOptions &options)
 {
     // Refused before the question when it cannot be done.
-    const Backup::Summary summary = Backup::checkRestorable(*data.DataDB, options.file);
+    const Backup::Summary summary = Backup::checkRestorable(context.db(), options.file);
     print(stderr, Backup::restoreQuestion(summary) + QStringLiteral(" [y/N] "));
     if (!options.yes) {
         std::string answer;
@@ -64,7 +63,7 @@ int restore(TDMdata &data, const CliOptions &options)
         print(stderr, QStringLiteral("y\n"));
     }
     const QString kept = Backup::restore(
-        data, options.file, [](int percent) { showProgress(QStringLiteral("復元中"), percent); });
+        context.data(), options.file, [](int percent) { showProgress(QStringLiteral("復元中"), percent); });
     print(stdout, kept.isEmpty()
                       ? QStringLiteral("復元しました\n")
                       : QStringLiteral("復元しました（それまでのデータは %1 に残しました）\n").arg(kept));
@@ -86,12 +85,12 @@ bool answeredYes(const QString &question, bool yes)
 
 // Each problem of the file is said once. Nothing is written while a row is refused (unless
 // --good-rows-only), and stored records are changed only after the changes were shown and confirmed.
-int importCsv(TDMdata &data, const CliOptions &options)
+int importCsv(const AppContext &context, const CliOptions &options)
 {
     const CsvImport::Kind kind = *CsvImport::kindFromName(options.table);
     const CsvImport::Existing existing =
         options.skipExisting ? CsvImport::Existing::Skip : CsvImport::Existing::Update;
-    const CsvImport::Preview preview = CsvImport::previewFile(*data.DataDB, kind, options.file);
+    const CsvImport::Preview preview = CsvImport::previewFile(context.db(), kind, options.file);
     for (const QString &problem : preview.problemTexts())
         print(stderr, problem + QStringLiteral("\n"));
     if (!preview.usable()) {
@@ -118,7 +117,7 @@ int importCsv(TDMdata &data, const CliOptions &options)
         return 1;
     }
     const CsvImport::Outcome outcome =
-        CsvImport::apply(*data.DataDB, preview, existing, options.goodRowsOnly);
+        CsvImport::apply(context.db(), preview, existing, options.goodRowsOnly);
     print(stdout, QStringLiteral("追加 %1 件、更新 %2 件、変更なし %3 件、読み飛ばし %4 件\n")
                       .arg(outcome.added)
                       .arg(outcome.updated)
@@ -129,18 +128,18 @@ int importCsv(TDMdata &data, const CliOptions &options)
 
 // The balances of the as-of day (today without --as-of) as CSV, one row per customer, or as the
 // printed list in a PDF file.
-int receivables(TDMdata &data, const CliOptions &options)
+int receivables(const AppContext &context, const CliOptions &options)
 {
-    const QDate asOf = options.asOf.isValid() ? options.asOf : Clock::today();
+    const QDate asOf = options.asOf.isValid() ? options.asOf : context.today();
     if (!options.csv.isEmpty()) {
-        const QList<Receivables::CustomerBalance> rows = Receivables::balances(*data.DataDB, asOf);
+        const QList<Receivables::CustomerBalance> rows = Receivables::balances(context.db(), asOf);
         ListCsv::write(options.csv, Receivables::csvRows(rows), *Csv::encodingFromName(options.encoding));
         print(stdout, QStringLiteral("%1 件の取引先を書き出しました\n").arg(rows.size()));
         return 0;
     }
     TLightRep root;
     ReceivablesLayout layout(root);
-    layout.setSheet(ReceivablesReport::read(*data.DataDB, asOf));
+    layout.setSheet(ReceivablesReport::read(context.db(), asOf));
     layout.printPdf(options.pdf);
     print(stdout, QStringLiteral("%1 ページを出力しました\n").arg(layout.pageCount()));
     return 0;
@@ -160,37 +159,36 @@ int run(const CliOptions &options)
         qputenv("KADOMEL_HOME", options.home.toUtf8());
     const auto notify = [](const QString &notice) { print(stderr, notice + QStringLiteral("\n")); };
     if (options.command == CliOptions::Command::Restore)
-        return restore(*CliCommands::openForRestore(notify), options);
-    const std::unique_ptr<TDMdata> data = CliCommands::openDatabase(notify);
+        return restore(*CliCommands::start(StartUp::Connect::ServerOnly, notify), options);
+    const std::unique_ptr<AppContext> context = CliCommands::start(StartUp::Connect::Always, notify);
     if (options.command == CliOptions::Command::ImportPostal) {
-        const qint64 rows = CliCommands::importPostal(*data, options.postalFile, [](int percent) {
+        const qint64 rows = CliCommands::importPostal(*context, options.postalFile, [](int percent) {
             showProgress(QStringLiteral("郵便番号データ読み込み中"), percent);
         });
         print(stdout, QStringLiteral("%1 件の郵便番号データを読み込みました\n").arg(rows));
         return 0;
     }
     if (options.command == CliOptions::Command::Backup) {
-        Backup::take(*data->DataDB, options.file,
+        Backup::take(context->db(), options.file,
                      [](int percent) { showProgress(QStringLiteral("バックアップ作成中"), percent); });
         print(stdout, QStringLiteral("バックアップを作成しました: %1\n").arg(options.file));
         return 0;
     }
     if (options.command == CliOptions::Command::Export) {
         const QList<QStringList> rows =
-            CsvExport::rows(*data->DataDB, *CsvExport::kindFromName(options.table), options.from, options.to);
+            CsvExport::rows(context->db(), *CsvExport::kindFromName(options.table), options.from, options.to);
         ListCsv::write(options.file, rows, *Csv::encodingFromName(options.encoding));
         print(stdout, QStringLiteral("%1 行を書き出しました\n").arg(rows.size() - 1));
         return 0;
     }
     if (options.command == CliOptions::Command::Import)
-        return importCsv(*data, options);
+        return importCsv(*context, options);
     if (options.command == CliOptions::Command::Receivables)
-        return receivables(*data, options);
+        return receivables(*context, options);
     if (options.command == CliOptions::Command::InvoiceRun) {
-        const CliCommands::InvoiceRunOutcome outcome =
-            CliCommands::runInvoices(*data, options.closing, options.day, options.customer, [](int percent) {
-                showProgress(QStringLiteral("請求書データ作成中"), percent);
-            });
+        const CliCommands::InvoiceRunOutcome outcome = CliCommands::runInvoices(
+            *context, options.closing, options.day, options.customer,
+            [](int percent) { showProgress(QStringLiteral("請求書データ作成中"), percent); });
         print(stdout, QStringLiteral("%1 件の請求書を作成しました\n").arg(outcome.made));
         if (outcome.refusals.isEmpty())
             return 0;
@@ -201,12 +199,12 @@ int run(const CliOptions &options)
     const DocumentOutput::Kind kind = *DocumentOutput::kindFromName(options.kind);
     const std::unique_ptr<DocumentOutput::Job> job =
         options.closing.isValid()
-            ? std::make_unique<DocumentOutput::Job>(kind, *data->DataDB,
+            ? std::make_unique<DocumentOutput::Job>(kind, context->db(),
                                                     [&](TEngineQuery &master) {
                                                         InvoiceBatch::select(master, options.closing,
                                                                              !options.withSettled);
                                                     })
-            : std::make_unique<DocumentOutput::Job>(kind, *data->DataDB, options.keys);
+            : std::make_unique<DocumentOutput::Job>(kind, context->db(), options.keys);
     for (const QString &notice : job->takeNotices())
         print(stderr, notice + QStringLiteral("\n"));
     if (!options.pdf.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "controls/FileChoice.h"
 #include "controls/Messages.h"
+#include "controls/WaitCursor.h"
 #include "data/ListCsv.h"
 
 #include <QAction>
@@ -44,11 +45,7 @@ void exportRows(QWidget *parent, const Rows &produce, const QString &suggestedNa
     if (path.isEmpty())
         return;
     Messages::guarded(parent, [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore
-        {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        const WaitCursor wait;
         const QList<QStringList> rows = produce();
         ListCsv::write(path, rows, filter == kCp932 ? Csv::Encoding::Cp932 : Csv::Encoding::Utf8);
         Messages::information(parent,

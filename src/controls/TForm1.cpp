@@ -3,8 +3,8 @@
 #include "common/WindowPlacement.h"
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
-#include "data/AppPaths.h"
-#include "data/IniFile.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -88,6 +88,18 @@ TForm1::TForm1(const QString &objectName, QWidget *parent) : QDialog(parent)
     outer->addWidget(StatusBar1);
 }
 
+AppContext &TForm1::context() const
+{
+    return windowContext(this);
+}
+
+// The placement needs no database: a window made alone keeps it in the program's file.
+Configuration TForm1::configuration() const
+{
+    const AppContext *given = givenContext(this);
+    return given ? given->configuration() : Configuration();
+}
+
 void TForm1::setStatusText(int panel, const QString &text)
 {
     if (panel >= 0 && panel < 2) {
@@ -118,16 +130,15 @@ void TForm1::setVisible(bool visible)
 void TForm1::restorePlacement()
 {
     m_placed = true;
-    const IniFile ini(AppPaths::iniPath());
-    const QString section = objectName();
+    const Configuration::WindowPlace stored = configuration().windowPlace(objectName());
     const QScreen *screen = this->screen();
     const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect available = screen ? screen->availableGeometry() : whole;
 
     QSize size = this->size();
     if (m_sizeable) {
-        const int width = ini.readInteger(section, QStringLiteral("Width"), 0);
-        const int height = ini.readInteger(section, QStringLiteral("Height"), 0);
+        const int width = stored.bounds.width();
+        const int height = stored.bounds.height();
         // A stored size beyond the screen (a damaged or hand-edited file) would ask for a window
         // larger than any picture can be painted into: it is taken only up to the free area.
         if (width > 0)
@@ -137,13 +148,13 @@ void TForm1::restorePlacement()
         resize(size);
     }
 
-    const int left = ini.readInteger(section, QStringLiteral("Left"), 0);
-    const int top = ini.readInteger(section, QStringLiteral("Top"), 0);
+    const int left = stored.bounds.left();
+    const int top = stored.bounds.top();
     const QPoint corner(left < whole.width() ? left : 0, top < whole.height() ? top : 0);
     m_bounds = QRect(WindowPlacement::clientArea(corner, size, QMargins(), available).topLeft(), size);
     move(m_bounds.topLeft());
 
-    const QString state = ini.readString(section, QStringLiteral("WindowState"), QStringLiteral("wsNormal"));
+    const QString &state = stored.state;
     if (state == QLatin1String("wsNormal"))
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     else if (state == QLatin1String("wsMinimized"))
@@ -163,14 +174,7 @@ void TForm1::FormClose()
 {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         rememberNormalBounds();
-    IniFile ini(AppPaths::iniPath());
-    const QString section = objectName();
-    ini.setString(section, QStringLiteral("Left"), QString::number(m_bounds.left()));
-    ini.setString(section, QStringLiteral("Top"), QString::number(m_bounds.top()));
-    ini.setString(section, QStringLiteral("Width"), QString::number(m_bounds.width()));
-    ini.setString(section, QStringLiteral("Height"), QString::number(m_bounds.height()));
-    ini.setString(section, QStringLiteral("WindowState"), stateText(windowState()));
-    ini.flush();
+    configuration().setWindowPlace(objectName(), {m_bounds, stateText(windowState())});
 }
 
 void TForm1::rememberNormalBounds()

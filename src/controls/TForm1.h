@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QRect>
 
+class AppContext;
+class Configuration;
 class QLabel;
 class QStatusBar;
 class QVBoxLayout;
@@ -15,6 +17,11 @@ class TForm1 : public QDialog
 public:
     // The object name names the window's section in the configuration file ("Fmain", "Fsql").
     explicit TForm1(const QString &objectName, QWidget *parent = nullptr);
+
+    // The database, the configuration and the clock the window works with (see WindowContext).
+    AppContext &context() const;
+    void setContext(AppContext &context) { m_context = &context; }
+    AppContext *ownContext() const { return m_context; }
 
     // The placement is restored here, before the first show (see the source).
     void setVisible(bool visible) override;
@@ -64,6 +71,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Configuration configuration() const;
     bool handleEnter(QWidget *focus);
     void restorePlacement();
     void settleBeforeMapping();
@@ -75,6 +83,7 @@ private:
     void markModified() { m_modified = true; }
     bool mayDiscardChanges();
 
+    AppContext *m_context = nullptr;
     QVBoxLayout *m_body = nullptr;
     QLabel *m_panels[2] = {nullptr, nullptr};
     QRect m_bounds;

@@ -5,7 +5,6 @@
 #include "data/BackupServer.h"
 #include "data/BackupShared.h"
 #include "data/Engine.h"
-#include "data/IniFile.h"
 #include "data/PartFile.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SchemaVersion.h"
@@ -131,18 +130,15 @@ public:
         ensureFolderOf(databaseFile); // a restore into a new data folder
         QElapsedTimer waited;
         waited.start();
-        while ((m_fd = TEngineDatabase::lockForSoleUse(databaseFile)) < 0) {
+        while (!(m_fd = TEngineDatabase::lockForSoleUse(databaseFile)).isValid()) {
             if (waited.elapsed() > kSoleUseWaitMs)
                 refuseOthersConnected();
             QThread::msleep(20);
         }
     }
-    ~LocalSoleUse() { ::close(m_fd); }
-    LocalSoleUse(const LocalSoleUse &) = delete;
-    LocalSoleUse &operator=(const LocalSoleUse &) = delete;
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 // The connection of `db` closed while the object lives, and opened again afterwards if it was open.
@@ -442,19 +438,10 @@ QString takeDaily(const QString &databaseFile, const QString &folder, const QDat
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("フォルダ %1 を作成できません").arg(QDir::toNativeSeparators(folder)));
     // Two copies starting at once: the one that gets the lock writes, the other leaves it to it.
-    const int lock =
-        ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral(".daily-lock"))).constData(),
-               O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        if (lock >= 0)
-            ::close(lock);
+    const FileDescriptor lock =
+        FileDescriptor::open(QDir(folder).filePath(QStringLiteral(".daily-lock")), O_RDWR | O_CREAT);
+    if (!lock.isValid() || flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
         return {};
-    }
-    struct Release
-    {
-        int fd;
-        ~Release() { ::close(fd); }
-    } release{lock};
     PartFile::removeLeftovers(folder);
     QDir dir(folder);
     const QString target =
@@ -469,11 +456,6 @@ QString takeDaily(const QString &databaseFile, const QString &folder, const QDat
     for (qsizetype i = 0; i + keep < daily.size(); ++i)
         dir.remove(daily.at(i));
     return written;
-}
-
-int dailyKeepSetting()
-{
-    return IniFile(AppPaths::iniPath()).readInteger(QStringLiteral("Backup"), QStringLiteral("keep"), 14);
 }
 
 } // namespace Backup

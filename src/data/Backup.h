@@ -69,7 +69,5 @@ QString restore(TDMdata &data, const QString &backupFile, const Progress &progre
 // newest of them. Two copies starting at once: one writes, the other does nothing. Returns the file
 // written, empty when none was. keep <= 0 turns it off.
 QString takeDaily(const QString &databaseFile, const QString &folder, const QDate &today, int keep);
-// How many daily backups to keep: kadomel.ini [Backup] keep, 14 when not set.
-int dailyKeepSetting();
 
 } // namespace Backup

@@ -61,15 +61,3 @@ ConnectionSettings ConnectionSettings::takenFrom(const TEngineSession &session, 
     s.name = db.RemoteDatabase;
     return s;
 }
-
-bool connectAtStart(const ConnectionSettings &settings, TEngineSession &session, TEngineDatabase &db)
-{
-    db.Close();
-    settings.applyTo(session, db);
-    try {
-        db.Open();
-        return true;
-    } catch (const EngineError &) {
-        return false;
-    }
-}

@@ -27,7 +27,3 @@ struct ConnectionSettings
     // The values the session and database hold after a successful connection.
     static ConnectionSettings takenFrom(const TEngineSession &session, const TEngineDatabase &db);
 };
-
-// Connects at start: applies the settings and opens the database. False when it failed (the
-// caller shows "データベースへの接続に失敗しました"); the database then stays closed.
-bool connectAtStart(const ConnectionSettings &settings, TEngineSession &session, TEngineDatabase &db);

@@ -174,8 +174,7 @@ void TEngineDatabase::openLocal(QSqlDatabase &db)
         if (!q.exec(pragma))
             throw errorFrom(q.lastError());
     // Without the file (a read-only folder) writers still wait, only without taking turns.
-    const QByteArray turnPath = QFile::encodeName(db.databaseName()) + kTurnFileSuffix;
-    m_turnFile = ::open(turnPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    m_turnFile = FileDescriptor::open(db.databaseName() + QLatin1String(kTurnFileSuffix), O_RDWR | O_CREAT);
 }
 
 void TEngineDatabase::openRemote(QSqlDatabase &db)
@@ -258,12 +257,8 @@ int TEngineDatabase::onWriteLockBusy(void *self, int triesBefore)
 
 void TEngineDatabase::closeTurnFile()
 {
-    if (m_turnFile >= 0)
-        ::close(m_turnFile);
-    m_turnFile = -1;
-    if (m_presenceFile >= 0)
-        ::close(m_presenceFile);
-    m_presenceFile = -1;
+    m_turnFile.reset();
+    m_presenceFile.reset();
 }
 
 // A backup being restored holds the file exclusively for a moment: wait for it as for a lock. Without
@@ -271,33 +266,27 @@ void TEngineDatabase::closeTurnFile()
 void TEngineDatabase::takePresence(const QString &databaseFile)
 {
     closeTurnFile();
-    const QByteArray path = QFile::encodeName(databaseFile) + kPresenceFileSuffix;
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    FileDescriptor fd =
+        FileDescriptor::open(databaseFile + QLatin1String(kPresenceFileSuffix), O_RDWR | O_CREAT);
+    if (!fd.isValid())
         return;
     QElapsedTimer waited;
     waited.start();
-    while (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    while (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            waited.elapsed() >= m_session->LockRetryCount * m_session->LockWaitTime) {
-            ::close(fd);
+            waited.elapsed() >= m_session->LockRetryCount * m_session->LockWaitTime)
             throw EngineError(kRestoringMessage);
-        }
         QThread::msleep(10);
     }
-    m_presenceFile = fd;
+    m_presenceFile = std::move(fd);
 }
 
-int TEngineDatabase::lockForSoleUse(const QString &databaseFile)
+FileDescriptor TEngineDatabase::lockForSoleUse(const QString &databaseFile)
 {
-    const QByteArray path = QFile::encodeName(databaseFile) + kPresenceFileSuffix;
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    FileDescriptor fd =
+        FileDescriptor::open(databaseFile + QLatin1String(kPresenceFileSuffix), O_RDWR | O_CREAT);
+    if (fd.isValid() && flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        fd.reset();
     return fd;
 }
 
@@ -307,19 +296,20 @@ int TEngineDatabase::lockForSoleUse(const QString &databaseFile)
 // and a copy about to begin a write first lets every such copy have its turn.
 void TEngineDatabase::beginLocalWrite()
 {
-    if (m_turnFile < 0) {
+    if (!m_turnFile.isValid()) {
         ExecDirect(QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
-    waitForWaitingCopies(m_turnFile, m_session->LockRetryCount * m_session->LockWaitTime);
-    flock(m_turnFile, LOCK_SH);
+    const int turn = m_turnFile.get();
+    waitForWaitingCopies(turn, m_session->LockRetryCount * m_session->LockWaitTime);
+    flock(turn, LOCK_SH);
     try {
         ExecDirect(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (...) {
-        flock(m_turnFile, LOCK_UN);
+        flock(turn, LOCK_UN);
         throw;
     }
-    flock(m_turnFile, LOCK_UN);
+    flock(turn, LOCK_UN);
 }
 
 void TEngineDatabase::ExecDirect(const QString &sql)

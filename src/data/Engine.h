@@ -4,6 +4,7 @@
 // PostgreSQL server. Everything the program stores or reads goes through these classes.
 #include "common/AppError.h"
 #include "common/ZeroDate.h"
+#include "data/FileDescriptor.h"
 
 #include <deque>
 #include <functional>
@@ -132,8 +133,8 @@ public:
 
     // Local mode: every open connection holds a shared lock on the file "<database>-users". Taking
     // it exclusively (restoring a backup) shows that no other connection is open, and keeps new ones
-    // from opening until the returned descriptor is closed. -1 when another connection is open.
-    static int lockForSoleUse(const QString &databaseFile);
+    // from opening until the returned descriptor is closed. Not valid when another connection is open.
+    static FileDescriptor lockForSoleUse(const QString &databaseFile);
 
 Q_SIGNALS:
     void aboutToClose();
@@ -158,10 +159,10 @@ private:
     std::function<void(const QString &table)> m_lockObserver;
     int m_lockedRank = -1; // rank of the last table locked in the current transaction
     // SQLite: the file beside the database on which copies waiting for the write lock hold a shared
-    // lock, so that a copy about to write again lets them go first; -1 when not open.
-    int m_turnFile = -1;
-    int m_presenceFile = -1;   // SQLite: held shared while open (see lockForSoleUse)
-    QElapsedTimer m_busySince; // since when the current statement waits for SQLite's write lock
+    // lock, so that a copy about to write again lets them go first; not valid when not open.
+    FileDescriptor m_turnFile;
+    FileDescriptor m_presenceFile; // SQLite: held shared while open (see lockForSoleUse)
+    QElapsedTimer m_busySince;     // since when the current statement waits for SQLite's write lock
 };
 
 // Rolls the transaction back when it goes out of scope without a successful commit().

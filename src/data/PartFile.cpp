@@ -24,12 +24,8 @@ void removeJournalsOf(const QString &path)
 // True when no writer holds the part file (it was left by a backup that was killed).
 bool isAbandoned(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
+    const FileDescriptor fd = FileDescriptor::open(path, O_RDONLY);
+    return fd.isValid() && flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace
@@ -39,17 +35,15 @@ PartFile::PartFile(const QString &target)
 {
     removeLeftovers(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
     removeWithJournals();
-    m_lock = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_lock >= 0)
-        flock(m_lock, LOCK_EX | LOCK_NB);
+    m_lock = FileDescriptor::open(m_path, O_RDWR | O_CREAT);
+    if (m_lock.isValid())
+        flock(m_lock.get(), LOCK_EX | LOCK_NB);
 }
 
 PartFile::~PartFile()
 {
     if (!m_done)
         removeWithJournals();
-    if (m_lock >= 0)
-        ::close(m_lock);
 }
 
 void PartFile::removeWithJournals() const
@@ -100,9 +94,7 @@ void PartFile::removeLeftovers(const QString &folder, const QString &targetName)
 
 void PartFile::syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const FileDescriptor fd = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
+    if (fd.isValid())
+        ::fsync(fd.get());
 }

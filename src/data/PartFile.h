@@ -3,6 +3,8 @@
 // complete; removed otherwise, together with the journal that SQLite may have left beside it. While
 // it is written its writer holds a lock on it, so a part file that nobody holds is what a killed
 // backup left behind: the next one written into that folder removes it.
+#include "data/FileDescriptor.h"
+
 #include <QString>
 
 class PartFile
@@ -30,6 +32,6 @@ private:
 
     QString m_target;
     QString m_path;
-    int m_lock = -1;
+    FileDescriptor m_lock;
     bool m_done = false;
 };

@@ -4,7 +4,6 @@
 
 #include "common/PictureBytes.h"
 #include "data/Engine.h"
-#include "data/IniFile.h"
 #include "data/RecordColumns.h"
 #include "data/Records.h"
 #include "data/RowStatements.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-const QString kTanto = QStringLiteral("Tanto");
 const QString kTable = QStringLiteral("JisyaJyoho");
 const QString kKey = QStringLiteral("key"); // the one row has key 0
 
@@ -83,18 +81,6 @@ void saveTax(TEngineDatabase &db, const ConsumptionTax::Settings &tax)
 }
 
 } // namespace
-
-StaffMember StaffMember::read(const IniFile &ini)
-{
-    return {ini.readString(kTanto, QStringLiteral("Name")), ini.readString(kTanto, QStringLiteral("Mail"))};
-}
-
-void StaffMember::write(IniFile &ini) const
-{
-    ini.setString(kTanto, QStringLiteral("Name"), Name);
-    ini.setString(kTanto, QStringLiteral("Mail"), Mail);
-    ini.flush();
-}
 
 namespace OwnCompanyStore {
 

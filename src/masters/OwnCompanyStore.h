@@ -3,13 +3,13 @@
 // fiscal-year start, seal picture and its printed size, three bank accounts), and the person in
 // charge with the mail address, which belong to this computer's configuration file instead.
 #include "common/ConsumptionTax.h"
+#include "data/Configuration.h" // StaffMember
 
 #include <array>
 #include <optional>
 #include <QByteArray>
 #include <QString>
 
-class IniFile;
 class QImage;
 class TEngineDatabase;
 class TEngineQuery;
@@ -41,15 +41,6 @@ struct OwnCompanyRecord
     // The qualified-invoice option; off for a row that never had it.
     ConsumptionTax::Settings tax;
     bool taxStored = false; // the row holds the option's columns (TekikakuKBN not NULL)
-};
-
-// The person in charge on this computer (configuration section "Tanto").
-struct StaffMember
-{
-    QString Name;
-    QString Mail;
-    static StaffMember read(const IniFile &ini);
-    void write(IniFile &ini) const;
 };
 
 namespace OwnCompanyStore {

@@ -1,8 +1,11 @@
 // The configuration file and the connection settings read from it.
+#include "data/AppContext.h"
 #include "data/AppDocuments.h"
 #include "data/AppPaths.h"
 #include "data/ConnectionSettings.h"
 #include "data/IniFile.h"
+#include "data/StartUp.h"
+#include "data/TDMdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,6 +344,71 @@ private Q_SLOTS:
         own.close();
         QCOMPARE(AppDocuments::locate(QStringLiteral("readme.txt"), bin), own.fileName());
         own.remove();
+    }
+    // What the program keeps in the file, under the sections and keys other copies and older
+    // versions read: each accessor reads what the file holds and writes where it read.
+    void configurationKeepsItsSectionsAndKeys()
+    {
+        const QString path =
+            writeFile("[Tanto]\nName=山田\nMail=yamada@example.jp\n"
+                      "[Fsql]\nLeft=10\nTop=20\nWidth=300\nHeight=abc\nWindowState=wsMaximized\n"
+                      "[IneiService]\nYubin=100-0001\nAtena=ご担当者様\n[Backup]\nkeep=3\n");
+        const Configuration config(path);
+        QCOMPARE(config.staff().Name, QStringLiteral("山田"));
+        QCOMPARE(config.staff().Mail, QStringLiteral("yamada@example.jp"));
+        const Configuration::WindowPlace place = config.windowPlace(QStringLiteral("fsql"));
+        QCOMPARE(place.bounds.topLeft(), QPoint(10, 20));
+        QCOMPARE(place.bounds.width(), 300);
+        QCOMPARE(place.bounds.height(), 0); // not a number: the default
+        QCOMPARE(place.state, QStringLiteral("wsMaximized"));
+        QCOMPARE(config.windowPlace(QStringLiteral("Fmain")).state, QStringLiteral("wsNormal"));
+        QCOMPARE(config.sealServiceAddress(), QStringList({QStringLiteral("100-0001"), QString(), QString(),
+                                                           QStringLiteral("ご担当者様")}));
+        QCOMPARE(config.dailyBackupKeep(), 3);
+        QCOMPARE(Configuration(dir.filePath(QStringLiteral("none.ini"))).dailyBackupKeep(), 14);
+
+        config.setStaff({QStringLiteral("佐藤"), QString()});
+        config.setWindowPlace(QStringLiteral("Fsql"), {QRect(5, 6, 700, 500), QStringLiteral("wsNormal")});
+        config.setProgramVersion(QStringLiteral("9.99"));
+        const IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("Tanto"), QStringLiteral("Name")), QStringLiteral("佐藤"));
+        QCOMPARE(ini.readString(QStringLiteral("Fsql"), QStringLiteral("Height")), QStringLiteral("500"));
+        QCOMPARE(ini.readString(QStringLiteral("Fsql"), QStringLiteral("WindowState")),
+                 QStringLiteral("wsNormal"));
+        QCOMPARE(ini.readString(QStringLiteral("Kadomel"), QStringLiteral("Ver")), QStringLiteral("9.99"));
+        QCOMPARE(ini.readString(QStringLiteral("IneiService"), QStringLiteral("Atena")),
+                 QStringLiteral("ご担当者様"));
+    }
+
+    // A connection that fails ends the start without an exception: the settings read stay known
+    // (the program writes them back at its end) and nothing was checked. The command line's restore
+    // leaves a local database closed.
+    void startUpReportsWhatItCouldNotDo()
+    {
+        writeFile("[DB]\ntype=remote\nip=127.0.0.1\nport=1\nname=none\nuser=nobody\n");
+        {
+            AppContext context;
+            StartUp::Outcome outcome;
+            QStringList told;
+            StartUp::Steps steps;
+            steps.status = [&](const QString &text) { told << text; };
+            StartUp::run(context, steps, outcome);
+            QVERIFY(!outcome.connected);
+            QVERIFY(!outcome.connectionError.isEmpty());
+            QCOMPARE(outcome.settings.ip, QStringLiteral("127.0.0.1"));
+            QCOMPARE(told, QStringList{QStringLiteral("フォルダのチェック")});
+            QVERIFY(!context.db().Connected());
+        }
+        writeFile("[DB]\ntype=local\n");
+        AppContext context;
+        StartUp::Outcome outcome;
+        StartUp::Steps restore;
+        restore.connect = StartUp::Connect::ServerOnly;
+        StartUp::run(context, restore, outcome);
+        QVERIFY(!outcome.connected);
+        QVERIFY(outcome.connectionError.isEmpty());
+        QVERIFY(!context.db().Connected());
+        QCOMPARE(context.db().Directory, QDir(dir.path()).filePath(QStringLiteral("DB")));
     }
 };
 

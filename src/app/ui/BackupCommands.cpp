@@ -4,11 +4,12 @@
 #include "app/MainLists.h"
 #include "app/ui/TFmain.h"
 #include "billing/ui/ReceivablesPage.h"
-#include "common/Clock.h"
 #include "controls/CsvExportMenu.h"
 #include "controls/FileChoice.h"
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
+#include "controls/WaitCursor.h"
+#include "data/AppContext.h"
 #include "data/Backup.h"
 #include "data/TDMdata.h"
 #include "masters/ui/TFcsvImport.h"
@@ -37,9 +38,7 @@ public:
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(0);
         m_dialog.setValue(0);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~Progress() { QApplication::restoreOverrideCursor(); }
     Backup::Progress callback()
     {
         return [this](int percent) {
@@ -50,6 +49,7 @@ public:
 
 private:
     QProgressDialog m_dialog;
+    const WaitCursor m_wait;
 };
 
 void reopenLists(TFmain &main)
@@ -68,14 +68,15 @@ void importCsv(TFmain &main, CsvImport::Kind kind)
 
 void BackupBTNClick(TFmain &main)
 {
-    TEngineDatabase &db = *DMdata->DataDB;
+    TEngineDatabase &db = main.context().db();
     Messages::guarded(&main, [&] {
         if (!db.Connected())
             db.Open();
         const QString suffix =
             db.dialect() == TEngineDialect::SQLite ? QStringLiteral(".sqlite3") : QStringLiteral(".dump");
-        const QString suggested = QStringLiteral("kadomel-%1%2")
-                                      .arg(Clock::now().toString(QStringLiteral("yyyyMMdd-HHmm")), suffix);
+        const QString suggested =
+            QStringLiteral("kadomel-%1%2")
+                .arg(main.context().now().toString(QStringLiteral("yyyyMMdd-HHmm")), suffix);
         const QString path =
             FileChoice::save(&main, QStringLiteral("バックアップ作成"), suggested, backupFilters(db));
         if (path.isEmpty())
@@ -90,7 +91,7 @@ void BackupBTNClick(TFmain &main)
 
 void RestoreBTNClick(TFmain &main)
 {
-    TEngineDatabase &db = *DMdata->DataDB;
+    TEngineDatabase &db = main.context().db();
     QString kept;
     bool restored = false;
     Messages::guarded(&main, [&] {
@@ -114,7 +115,7 @@ void RestoreBTNClick(TFmain &main)
         if (!Messages::confirmOkCancel(&main, Backup::restoreQuestion(summary)))
             return;
         Progress progress(&main, QStringLiteral("復元しています…"));
-        kept = Backup::restore(*DMdata, path, progress.callback());
+        kept = Backup::restore(main.context().data(), path, progress.callback());
         restored = true;
     });
     if (restored)
@@ -172,12 +173,12 @@ void addCsvCommands(TFmain &main, QMenu *data)
 
 void takeDailyBackup(TFmain &main)
 {
-    TEngineDatabase &db = *DMdata->DataDB;
+    TEngineDatabase &db = main.context().db();
     if (!db.Connected() || db.dialect() != TEngineDialect::SQLite)
         return;
     try {
-        Backup::takeDaily(Backup::localDatabaseFile(db), Backup::backupFolder(db), Clock::today(),
-                          Backup::dailyKeepSetting());
+        Backup::takeDaily(Backup::localDatabaseFile(db), Backup::backupFolder(db), main.context().today(),
+                          main.context().configuration().dailyBackupKeep());
     } catch (const AppError &e) {
         Messages::warning(&main, QStringLiteral("自動バックアップを作成できませんでした\n") + e.message());
     }

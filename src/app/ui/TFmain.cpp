@@ -11,14 +11,13 @@
 #include "app/ui/TFversion.h"
 #include "billing/PaymentStore.h"
 #include "billing/ui/ReceivablesPage.h"
-#include "common/Version.h"
 #include "controls/HelpCommand.h"
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
 #include "controls/TFlatButton.h"
-#include "data/AppPaths.h"
-#include "data/IniFile.h"
+#include "data/AppContext.h"
 #include "data/SchemaVersion.h"
+#include "data/StartUp.h"
 #include "data/TDMdata.h"
 #include "data/ui/TFDBSetting.h"
 #include "data/ui/TFsql.h"
@@ -50,18 +49,31 @@ constexpr int kDocumentButtonTops[] = {24, 88, 152, 216, 280, 344};
 
 } // namespace
 
-TFmain::TFmain(QWidget *parent) : TForm1(QStringLiteral("Fmain"), parent)
+namespace {
+
+std::unique_ptr<AppContext> contextOfExistingData()
 {
+    return DMdata ? std::make_unique<AppContext>(*DMdata) : std::make_unique<AppContext>();
+}
+
+} // namespace
+
+TFmain::TFmain(QWidget *parent) : TFmain(nullptr, parent) {}
+
+TFmain::TFmain(AppContext &given, QWidget *parent) : TFmain(&given, parent) {}
+
+TFmain::TFmain(AppContext *given, QWidget *parent)
+    : TForm1(QStringLiteral("Fmain"), parent), m_ownContext(given ? nullptr : contextOfExistingData())
+{
+    setContext(given ? *given : *m_ownContext);
     setWindowTitle(QStringLiteral("Kadomel"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // Only "終　了", "終了(&X)" and the close box end the program.
     setClosesOnEscape(false);
-    if (!DMdata)
-        new TDMdata(this);
-    Qmitumori = new TEngineQuery(DMdata->DataDB, this);
-    Qnohin = new TEngineQuery(DMdata->DataDB, this);
-    Qnyukin = new TEngineQuery(DMdata->DataDB, this);
-    Qseikyu = new TEngineQuery(DMdata->DataDB, this);
+    Qmitumori = new TEngineQuery(&context().db(), this);
+    Qnohin = new TEngineQuery(&context().db(), this);
+    Qnyukin = new TEngineQuery(&context().db(), this);
+    Qseikyu = new TEngineQuery(&context().db(), this);
     setUpLists();
 
     auto *menu = new QMenuBar(this);
@@ -270,11 +282,11 @@ void TFmain::buildPages()
                      SeikyuGrid, m_panels[3]),
         "TabSheet3", QStringLiteral("請求書"));
     add(settingsPage(), "TabSheet5", QStringLiteral("各種設定"));
-    UrikakePage = new ReceivablesPage(DMdata->DataDB, this);
+    UrikakePage = new ReceivablesPage(&context().db(), this);
     add(UrikakePage, "TabSheet6", QStringLiteral("売掛・売上"));
     connect(UrikakePage, &ReceivablesPage::customerOpened, this, &TFmain::openCustomerDocuments);
     connect(UrikakePage, &ReceivablesPage::printRequested, this,
-            [this](const QDate &asOf) { showReceivablesReport(this, *DMdata->DataDB, asOf); });
+            [this](const QDate &asOf) { showReceivablesReport(this, context().db(), asOf); });
     bodyLayout()->addWidget(PageControl1, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -335,31 +347,32 @@ void TFmain::startUp()
 {
     // A configuration file that is no text is kept beside under another name, and the start goes on
     // as the first one does, with the default settings.
-    const QString setAside = IniFile::setAsideIfNotText(AppPaths::iniPath());
-    if (!setAside.isEmpty())
-        Messages::warning(this, IniFile::setAsideNotice(AppPaths::iniPath(), setAside));
-    IniFile ini(AppPaths::iniPath());
-    Settings = ConnectionSettings::read(ini);
-
-    setStatusText(1, QStringLiteral("バージョンのチェック"));
-    ini.writeString(QStringLiteral("Kadomel"), QStringLiteral("Ver"), QLatin1String(Version::kText));
-
-    setStatusText(1, QStringLiteral("フォルダのチェック"));
-    AppPaths::ensureDataFolder();
-
-    if (!DMdata)
-        new TDMdata(this);
-    if (!connectAtStart(Settings, DMdata->Session1, *DMdata->DataDB))
+    StartUp::Outcome outcome;
+    const StartUp::Steps steps{.connect = StartUp::Connect::Always,
+                               .recordVersion = true,
+                               .status = [this](const QString &text) { setStatusText(1, text); },
+                               .notice = [this](const QString &text) { Messages::warning(this, text); }};
+    // The settings read stay for the end of the program (FormClose), also when a later step fails.
+    try {
+        StartUp::run(context(), steps, outcome);
+    } catch (const SchemaVersion::NewerLayoutError &) {
+        refuseNewerLayout();
+        Settings = outcome.settings;
+        throw;
+    } catch (...) {
+        Settings = outcome.settings;
+        throw;
+    }
+    Settings = outcome.settings;
+    if (!outcome.connected)
         Messages::error(this, QStringLiteral("データベースへの接続に失敗しました"));
-    if (DMdata->DataDB->Connected())
-        checkTables();
     setStatusText(1, QStringLiteral("バックアップのチェック"));
     takeDailyBackup(*this);
 
     setStatusText(1, QString());
     PageControl1->setCurrentIndex(0);
 
-    if (OwnCompanyStore::lacksName(*DMdata->DataDB)) {
+    if (OwnCompanyStore::lacksName(context().db())) {
         Messages::information(this, QStringLiteral("最初に自社情報を設定してください"));
         JisyaJyohoBTNClick();
     }
@@ -369,15 +382,10 @@ void TFmain::startUp()
 
 // A database of a newer layout than the program's is not used at all: after the message the
 // connection is closed and the window closes, which ends the program.
-void TFmain::checkTables()
+void TFmain::refuseNewerLayout()
 {
-    try {
-        DMdata->CheckTables([this](const QString &text) { setStatusText(1, text); });
-    } catch (const SchemaVersion::NewerLayoutError &) {
-        DMdata->DataDB->Close();
-        QTimer::singleShot(0, this, &QWidget::close);
-        throw;
-    }
+    context().db().Close();
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFmain::openAtLast(TEngineQuery *query)
@@ -390,7 +398,7 @@ void TFmain::openAtLast(TEngineQuery *query)
 
 void TFmain::openLists()
 {
-    if (DMdata->DataDB->Connected())
+    if (context().db().Connected())
         captionAmounts();
     for (TEngineQuery *q : {Qmitumori, Qnohin, Qnyukin, Qseikyu})
         openAtLast(q);
@@ -400,7 +408,7 @@ void TFmain::fillPaymentMethods()
 {
     NyukinSiharaiHoho->clear();
     NyukinSiharaiHoho->addItem(QString());
-    NyukinSiharaiHoho->addItems(PaymentStore::methodsInUse(*DMdata->DataDB));
+    NyukinSiharaiHoho->addItems(PaymentStore::methodsInUse(context().db()));
     NyukinSiharaiHoho->setCurrentIndex(0);
 }
 
@@ -408,7 +416,7 @@ void TFmain::fillPaymentMethods()
 void TFmain::JisyaJyohoBTNClick()
 {
     openModal<TFjisyaJyoho>(this);
-    if (DMdata->DataDB->Connected() && captionAmounts())
+    if (context().db().Connected() && captionAmounts())
         for (TEngineQuery *q : {Qmitumori, Qnohin, Qseikyu})
             if (q->Active())
                 MainLists::reopenKeepingPlace(*q);
@@ -418,18 +426,17 @@ void TFmain::JisyaJyohoBTNClick()
 bool TFmain::captionAmounts()
 {
     return MainLists::captionAmounts(*Qmitumori, *Qnohin, *Qseikyu,
-                                     OwnCompanyStore::taxSettings(*DMdata->DataDB));
+                                     OwnCompanyStore::taxSettings(context().db()));
 }
 
 void TFmain::DB1Click()
 {
-    TFDBSetting dialog(Settings, *DMdata, this);
+    TFDBSetting dialog(Settings, context().data(), this);
     dialog.exec();
 }
 
 void TFmain::FormClose()
 {
     TForm1::FormClose();
-    IniFile ini(AppPaths::iniPath());
-    Settings.write(ini);
+    context().configuration().setConnection(Settings);
 }

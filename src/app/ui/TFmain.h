@@ -5,6 +5,9 @@
 #include "controls/TForm1.h"
 #include "data/ConnectionSettings.h"
 
+#include <memory>
+
+class AppContext;
 class ExtractionPanel;
 class QComboBox;
 class QTabWidget;
@@ -19,6 +22,9 @@ class TFmain : public TForm1
 {
     Q_OBJECT
 public:
+    // The program's main window, over the context the program started with.
+    explicit TFmain(AppContext &given, QWidget *parent = nullptr);
+    // Over the data module that exists (or one of its own): windows made without the program.
     explicit TFmain(QWidget *parent = nullptr);
     ~TFmain() override;
 
@@ -59,6 +65,7 @@ protected:
     void FormClose() override;
 
 private:
+    TFmain(AppContext *given, QWidget *parent);
     void buildMenu(QMenuBar *menu);
     void buildPages();
     QWidget *documentPage(const QList<QPair<const char *, QString>> &buttons, TDBGridEx *grid,
@@ -68,12 +75,13 @@ private:
     void setUpLists();
     void connectCommands();
     void startUp();
-    void checkTables();
+    void refuseNewerLayout();
     void openLists();
     bool captionAmounts();
     void fillPaymentMethods();
 
-    QList<ExtractionPanel *> m_panels; // of the estimate, delivery-note, payment and invoice pages
+    std::unique_ptr<AppContext> m_ownContext; // made without the program
+    QList<ExtractionPanel *> m_panels;        // of the estimate, delivery-note, payment and invoice pages
     bool m_startedUp = false;
     QMenu *m_dataMenu = nullptr;
 };

@@ -2,7 +2,8 @@
 
 #include "billing/InvoiceRun.h"
 #include "controls/Messages.h"
-#include "data/TDMdata.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 
 #include <QProgressDialog>
 
@@ -11,7 +12,7 @@ namespace InvoiceRunCommand {
 QList<int> run(QWidget *parent, const QList<int> &customers, const QDate &closing,
                const std::function<void(int done, int total)> &step)
 {
-    InvoiceRun run(*DMdata->DataDB);
+    InvoiceRun run(windowContext(parent).db());
     QProgressDialog progress(QStringLiteral("請求書データを作成しています…"), QString(), 0,
                              int(customers.size()), parent);
     progress.setWindowTitle(QStringLiteral("請求書データ作成"));

@@ -10,6 +10,7 @@
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
+#include "controls/WaitCursor.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -189,11 +190,7 @@ bool ReceivablesPage::reload()
         asOf = m_asOf->date();
         if (asOf == kZeroDate)
             throw AppError(QStringLiteral("基準日を入力してください"));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore
-        {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        const WaitCursor wait;
         rows = Receivables::balances(*m_db, asOf);
         months = Receivables::months(*m_db, asOf, Receivables::total(rows).balance);
     } catch (const EngineError &e) {

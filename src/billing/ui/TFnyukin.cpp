@@ -1,15 +1,14 @@
 #include "billing/ui/TFnyukin.h"
 
 #include "billing/PaymentStore.h"
-#include "common/Clock.h"
 #include "common/ui/TFtorihikisakiKensaku.h"
 #include "common/Ukansu.h"
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
+#include "data/AppContext.h"
 #include "data/SjisLengthValidator.h"
-#include "data/TDMdata.h"
 #include "documents/BilledDocuments.h"
 #include "report/ui/DocumentReports.h"
 
@@ -149,9 +148,9 @@ QLayout *TFnyukin::buildButtonRow()
 void TFnyukin::FormShow()
 {
     TForm1::FormShow();
-    TEngineDatabase &db = *DMdata->DataDB;
+    TEngineDatabase &db = context().db();
     m_fiscalYearStart = Numbering::readFiscalYearStart(db);
-    NyukinYMD->setDate(Clock::today());
+    NyukinYMD->setDate(context().today());
     m_copyValue = 0;
     SiharaiHouHouCB->clear();
     SiharaiHouHouCB->addItems(PaymentStore::paymentMethods(db));
@@ -180,7 +179,7 @@ void TFnyukin::FormShow()
 // and stays as it is afterwards.
 void TFnyukin::readNumberingSettings()
 {
-    m_numbering = Numbering::readSettings(*DMdata->DataDB, Numbering::Kind::Ryosyusyou);
+    m_numbering = Numbering::readSettings(context().db(), Numbering::Kind::Ryosyusyou);
     const bool typed = m_numbering.SaibanHouhou == Numbering::kTenyuryoku;
     RyosyuNo->setReadOnly(!typed);
     RyosyuNo->setFocusPolicy(typed ? Qt::StrongFocus : Qt::NoFocus);
@@ -210,7 +209,7 @@ void TFnyukin::selectMethod(const QString &method)
 // A key that finds no customer changes nothing.
 void TFnyukin::loadCustomer(int key)
 {
-    const std::optional<PaymentCustomer> customer = PaymentStore::customer(*DMdata->DataDB, key);
+    const std::optional<PaymentCustomer> customer = PaymentStore::customer(context().db(), key);
     if (!customer)
         return;
     m_customerKey = customer->key;
@@ -272,7 +271,7 @@ bool TFnyukin::save()
         if (declined)
             return;
         try {
-            m_savedKey = PaymentStore::save(*DMdata->DataDB, payment, m_numbering, m_fiscalYearStart);
+            m_savedKey = PaymentStore::save(context().db(), payment, m_numbering, m_fiscalYearStart);
         } catch (const BilledDocuments::ChangedMeanwhile &e) {
             if (m_opened)
                 m_opened->SeikyuKey = e.storedSeikyuKey();

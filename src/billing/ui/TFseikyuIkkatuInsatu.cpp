@@ -1,11 +1,10 @@
 #include "billing/ui/TFseikyuIkkatuInsatu.h"
 
 #include "billing/InvoiceBatch.h"
-#include "common/Clock.h"
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "report/ui/DocumentReports.h"
 
 #include <QCheckBox>
@@ -49,7 +48,7 @@ TFseikyuIkkatuInsatu::TFseikyuIkkatuInsatu(QWidget *parent)
 void TFseikyuIkkatuInsatu::FormShow()
 {
     TForm1::FormShow();
-    SeikyuSimebi->setDate(InvoiceBatch::defaultClosingDate(*DMdata->DataDB, Clock::today()));
+    SeikyuSimebi->setDate(InvoiceBatch::defaultClosingDate(context().db(), context().today()));
 }
 
 void TFseikyuIkkatuInsatu::DataSakuseiBTNClick()

@@ -2,12 +2,11 @@
 
 #include "billing/ClosingDays.h"
 #include "billing/ui/InvoiceRunCommand.h"
-#include "common/Clock.h"
 #include "common/ui/TFtorihikisakiKensaku.h"
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/CustomerStore.h"
 
 #include <QComboBox>
@@ -27,7 +26,7 @@ TFseikyusyoData::TFseikyusyoData(QWidget *parent) : TForm1(QStringLiteral("Fseik
     bodyLayout()->addLayout(buildDateLine());
     bodyLayout()->addStretch(1);
     bodyLayout()->addLayout(buildButtonRow());
-    m_companyDay = ClosingDays::readCompany(*DMdata->DataDB).companyDay;
+    m_companyDay = ClosingDays::readCompany(context().db()).companyDay;
     fillClosingDays();
     SimebiRB->setChecked(true);
     modeChanged();
@@ -97,7 +96,7 @@ QLayout *TFseikyusyoData::buildButtonRow()
 
 void TFseikyusyoData::fillClosingDays()
 {
-    for (int day : ClosingDays::offered(*DMdata->DataDB, m_companyDay))
+    for (int day : ClosingDays::offered(context().db(), m_companyDay))
         SimebiCB->addItem(ClosingDays::caption(day), day);
     SimebiCB->setCurrentIndex(0);
     showDefaultDate(m_companyDay);
@@ -115,7 +114,7 @@ void TFseikyusyoData::modeChanged()
 // the run then asks for a date instead of guessing one.
 void TFseikyusyoData::showDefaultDate(int day)
 {
-    const std::optional<QDate> date = ClosingDays::defaultClosingDate(day, Clock::today());
+    const std::optional<QDate> date = ClosingDays::defaultClosingDate(day, context().today());
     if (date)
         SeikyuSimebi->setDate(*date);
     else
@@ -133,7 +132,7 @@ void TFseikyusyoData::TorihikisakiKensakuBTNClick()
 void TFseikyusyoData::loadCustomer(int key)
 {
     m_customerKey = key;
-    const std::optional<CustomerRecord> customer = CustomerStore::load(*DMdata->DataDB, key);
+    const std::optional<CustomerRecord> customer = CustomerStore::load(context().db(), key);
     Kaisyamei->setText(customer ? customer->TorihikisakiNM : QString());
     const int day = customer ? customer->SeikyuSimebi : 0;
     showDefaultDate(ClosingDays::effectiveDay(day, m_companyDay));
@@ -144,7 +143,7 @@ QList<int> TFseikyusyoData::chosenCustomers()
     if (KobetuRB->isChecked())
         return m_customerKey != 0 ? QList<int>{m_customerKey} : QList<int>{};
     const int day = SimebiCB->currentData().toInt();
-    return ClosingDays::customersForDay(*DMdata->DataDB, day, m_companyDay);
+    return ClosingDays::customersForDay(context().db(), day, m_companyDay);
 }
 
 void TFseikyusyoData::DataSakuseiBTNClick()

@@ -2,7 +2,8 @@
 
 #include "common/ui/TFyubinSel.h"
 #include "controls/Messages.h"
-#include "data/TDMdata.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 #include "masters/PostalLookup.h"
 
 #include <QLineEdit>
@@ -19,7 +20,7 @@ void takeAddress(QLineEdit *Jyusyo1, const QString &address)
 
 void lookUp(QWidget *window, int code, QLineEdit *Jyusyo1)
 {
-    TEngineDatabase &db = *DMdata->DataDB;
+    TEngineDatabase &db = windowContext(window).db();
     if (!PostalLookup::isLoaded(db)) {
         Messages::information(window, QString::fromUtf8(kPostalDataNotLoaded));
         return;

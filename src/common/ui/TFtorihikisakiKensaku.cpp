@@ -4,7 +4,7 @@
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/CustomerSearch.h"
 
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ TFtorihikisakiKensaku::TFtorihikisakiKensaku(QWidget *parent)
     : TForm1(QStringLiteral("FtorihikisakiKensaku"), parent)
 {
     setWindowTitle(QStringLiteral("取引先検索"));
-    Query1 = new TEngineQuery(DMdata->DataDB, this);
+    Query1 = new TEngineQuery(&context().db(), this);
     CustomerSearch::setUpAll(*Query1);
     buildControls();
     resize(560, 420);

@@ -2,7 +2,7 @@
 
 #include "common/DisplayFormat.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/PostalLookup.h"
 
 #include <QHBoxLayout>
@@ -45,7 +45,7 @@ void TFyubinSel::FormShow()
     TForm1::FormShow();
     YubinBangoLBL->setText(DisplayFormat::formatPostalCode(m_code));
     jyusyoLB->clear();
-    jyusyoLB->addItems(PostalLookup::addresses(*DMdata->DataDB, m_code));
+    jyusyoLB->addItems(PostalLookup::addresses(context().db(), m_code));
     if (jyusyoLB->count() > 0)
         jyusyoLB->setCurrentRow(0);
     jyusyoLB->setFocus();

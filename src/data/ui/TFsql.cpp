@@ -3,9 +3,9 @@
 #include "controls/HelpCommand.h"
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
+#include "data/AppContext.h"
 #include "data/AppPaths.h"
 #include "data/SqlWindowRules.h"
-#include "data/TDMdata.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,7 +44,7 @@ TFsql::TFsql(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("SQL"));
     setAsksBeforeDiscarding(true);
-    Query1 = new TEngineQuery(DMdata->DataDB, this);
+    Query1 = new TEngineQuery(&context().db(), this);
     buildActions();
     buildMenu();
 

@@ -1,6 +1,5 @@
 #include "documents/ui/TDocumentEditor.h"
 
-#include "common/Clock.h"
 #include "common/ui/AddressLookup.h"
 #include "common/ui/TFtorihikisakiKensaku.h"
 #include "common/Ukansu.h"
@@ -8,8 +7,7 @@
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
-#include "data/AppPaths.h"
-#include "data/IniFile.h"
+#include "data/AppContext.h"
 #include "data/TDMdata.h"
 #include "documents/BilledDocuments.h"
 #include "documents/ui/TMesaiGrid.h"
@@ -29,11 +27,6 @@ namespace {
 
 using FieldKind = EntryFields::Kind;
 const QString kCustomers = QStringLiteral("Torihikisaki");
-
-TEngineDatabase &db()
-{
-    return *DMdata->DataDB;
-}
 
 // Calls back on the focus events of one field (the window's own filter already sees every event of
 // the application, so the fields get a watcher of their own).
@@ -55,11 +48,6 @@ public:
 private:
     std::function<void(QFocusEvent *)> m_onFocus;
 };
-
-QString configuredStaff()
-{
-    return IniFile(AppPaths::iniPath()).readString(QStringLiteral("Tanto"), QStringLiteral("Name"));
-}
 
 } // namespace
 
@@ -234,14 +222,14 @@ QList<QWidget *> TDocumentEditor::customerFields() const
 void TDocumentEditor::FormShow()
 {
     TForm1::FormShow();
-    DateField->setDate(Clock::today());
-    m_fiscalYearStart = Numbering::readFiscalYearStart(db());
-    m_settings = Numbering::readSettings(db(), m_kind);
-    m_tax = OwnCompanyStore::taxSettings(db());
+    DateField->setDate(context().today());
+    m_fiscalYearStart = Numbering::readFiscalYearStart(context().db());
+    m_settings = Numbering::readSettings(context().db(), m_kind);
+    m_tax = OwnCompanyStore::taxSettings(context().db());
     MesaiGrid->setRateColumnShown(m_tax.enabled);
     Zeigaku->setVisible(m_tax.enabled);
     applyNumberFieldRule();
-    JisyaTanto->setText(configuredStaff());
+    JisyaTanto->setText(context().configuration().staff().Name);
     showDocument();
 }
 
@@ -289,7 +277,7 @@ void TDocumentEditor::fillFrom(const DocumentRecord &d)
 
 void TDocumentEditor::TorihikisakiHyoji(int customerKey)
 {
-    const std::optional<CustomerRecord> c = CustomerStore::load(db(), customerKey);
+    const std::optional<CustomerRecord> c = CustomerStore::load(context().db(), customerKey);
     if (!c)
         return;
     TorihikisakiKey->setText(QString::number(c->key));
@@ -355,7 +343,7 @@ void TDocumentEditor::KaisyameiExit()
     if (!IsDigitsOrPoint(code))
         return;
     Messages::guarded(this, [this, &code] {
-        if (const std::optional<int> key = CustomerStore::keyByCode(db(), TextToInteger(code)))
+        if (const std::optional<int> key = CustomerStore::keyByCode(context().db(), TextToInteger(code)))
             TorihikisakiHyoji(*key);
     });
 }
@@ -390,7 +378,7 @@ bool TDocumentEditor::callUpProduct(int row, const QString &missing)
     if (!IsDigitsOrPoint(name))
         return true;
     std::optional<ProductRecord> product;
-    if (!Messages::guarded(this, [&] { product = ProductStore::load(db(), TextToInteger(name)); }))
+    if (!Messages::guarded(this, [&] { product = ProductStore::load(context().db(), TextToInteger(name)); }))
         return false;
     if (!product) {
         Messages::information(this, missing);
@@ -536,7 +524,7 @@ void TDocumentEditor::OkBTNClick()
         options.newCustomer = readCustomer();
         options.tax = m_tax;
         try {
-            result = DocumentStore::save(db(), m_kind, document, options);
+            result = DocumentStore::save(context().db(), m_kind, document, options);
         } catch (const BilledDocuments::ChangedMeanwhile &e) {
             m_opened.SeikyuKey = e.storedSeikyuKey();
             throw;

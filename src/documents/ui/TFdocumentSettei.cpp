@@ -1,12 +1,11 @@
 #include "documents/ui/TFdocumentSettei.h"
 
-#include "common/Clock.h"
 #include "common/Ukansu.h"
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
 #include "controls/TFlatButton.h"
+#include "data/AppContext.h"
 #include "data/SjisLengthValidator.h"
-#include "data/TDMdata.h"
 #include "documents/DocumentSettings.h"
 
 #include <QButtonGroup>
@@ -174,7 +173,7 @@ void TFdocumentSettei::FormShow()
     QStringList remarks;
     if (Bikou)
         remarks = Bikou->toPlainText().split(QLatin1Char('\n'));
-    const DocumentSettings::Record r = DocumentSettings::loadOrCreate(*DMdata->DataDB, m_kind, remarks);
+    const DocumentSettings::Record r = DocumentSettings::loadOrCreate(context().db(), m_kind, remarks);
     const QString stored = Numbering::methods().contains(r.SaibanHouhou) ? r.SaibanHouhou : m.defaultMethod;
     for (QRadioButton *b : methodButtons())
         b->setChecked(b->text() == stored);
@@ -193,7 +192,7 @@ void TFdocumentSettei::refreshPreview()
     if (!HyojiReiChui)
         return; // still being built
     const QStringList elements{Fuka1CB->currentText(), Fuka2CB->currentText(), Fuka3CB->currentText()};
-    const QDate today = Clock::today();
+    const QDate today = context().today();
     HyojiRei->setText(Numbering::preview(method(), elements, today));
     HyojiReiChui->setVisible(Numbering::previewMayBeTooLong(m_kind, method(), elements, today));
 }
@@ -212,7 +211,7 @@ void TFdocumentSettei::OkBTNClick()
         r.Syurui = Madotuki20RB->text();
         if (Bikou)
             r.Bikou = Bikou->toPlainText().split(QLatin1Char('\n'));
-        DocumentSettings::save(*DMdata->DataDB, m_kind, r);
+        DocumentSettings::save(context().db(), m_kind, r);
     });
     if (saved)
         accept();

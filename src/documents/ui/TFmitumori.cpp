@@ -3,7 +3,7 @@
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "documents/ui/TFnohin.h"
 #include "report/ui/DocumentReports.h"
 
@@ -53,7 +53,7 @@ void TFmitumori::showDocument()
     NohinBTN->hide();
     if (m_mitumoriKey == 0)
         return;
-    const std::optional<DocumentRecord> d = DocumentStore::load(*DMdata->DataDB, kind(), m_mitumoriKey);
+    const std::optional<DocumentRecord> d = DocumentStore::load(context().db(), kind(), m_mitumoriKey);
     if (!d) {
         reportMissing(QStringLiteral("見積書"), m_mitumoriKey);
         return;

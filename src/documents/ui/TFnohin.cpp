@@ -1,9 +1,8 @@
 #include "documents/ui/TFnohin.h"
 
-#include "common/Clock.h"
 #include "controls/Messages.h"
 #include "controls/TDateEdit.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "documents/BilledDocuments.h"
 #include "report/ui/DocumentReports.h"
 
@@ -36,13 +35,13 @@ void TFnohin::showDocument()
 {
     std::optional<DocumentRecord> d;
     if (m_nohinKey != 0) {
-        d = DocumentStore::load(*DMdata->DataDB, kind(), m_nohinKey);
+        d = DocumentStore::load(context().db(), kind(), m_nohinKey);
         if (!d)
             reportMissing(QStringLiteral("納品書"), m_nohinKey);
         else
             setSavedKey(d->key);
     } else if (m_mitumoriKey != 0) {
-        d = DocumentStore::noteFromEstimate(*DMdata->DataDB, m_mitumoriKey, Clock::today());
+        d = DocumentStore::noteFromEstimate(context().db(), m_mitumoriKey, context().today());
         if (!d)
             reportMissing(QStringLiteral("見積書"), m_mitumoriKey);
     }

@@ -3,7 +3,8 @@
 #include "controls/CsvExportMenu.h"
 #include "controls/FileChoice.h"
 #include "controls/Messages.h"
-#include "data/TDMdata.h"
+#include "controls/WaitCursor.h"
+#include "data/AppContext.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ void TFcsvImport::loadFile(const QString &path)
 {
     m_loaded = Messages::guarded(this, [&] {
         FileEDT->setText(path);
-        m_preview = CsvImport::previewFile(*DMdata->DataDB, m_kind, path);
+        m_preview = CsvImport::previewFile(context().db(), m_kind, path);
     });
     showPreview();
 }
@@ -166,12 +167,8 @@ void TFcsvImport::importRows(bool goodRowsOnly)
         return;
     CsvImport::Outcome outcome;
     const bool done = Messages::guarded(this, [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore
-        {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        outcome = CsvImport::apply(*DMdata->DataDB, m_preview, existingChoice(), goodRowsOnly);
+        const WaitCursor wait;
+        outcome = CsvImport::apply(context().db(), m_preview, existingChoice(), goodRowsOnly);
     });
     if (!done) {
         // Changed at another computer since it was read, perhaps: the preview shows the stored values again.

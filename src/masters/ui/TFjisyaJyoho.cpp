@@ -7,9 +7,8 @@
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
 #include "controls/TFlatButton.h"
-#include "data/AppPaths.h"
-#include "data/IniFile.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
+#include "data/Configuration.h"
 #include "masters/OwnCompanyStore.h"
 #include "report/ui/TLRineiData.h"
 #include "report/ui/TLRineiTest.h"
@@ -246,10 +245,10 @@ bool TFjisyaJyoho::setSeal(const QByteArray &jpeg)
 void TFjisyaJyoho::FormShow()
 {
     TForm1::FormShow();
-    const StaffMember staff = StaffMember::read(IniFile(AppPaths::iniPath()));
+    const StaffMember staff = context().configuration().staff();
     Tantousya->setText(staff.Name);
     Mail->setText(staff.Mail);
-    showCompany(OwnCompanyStore::loadOrCreate(*DMdata->DataDB));
+    showCompany(OwnCompanyStore::loadOrCreate(context().db()));
     Yubin->setFocus();
 }
 
@@ -323,9 +322,8 @@ void TFjisyaJyoho::OkBTNClick()
             TourokuNo->setFocus();
             throw ConvertError(refusal);
         }
-        OwnCompanyStore::save(*DMdata->DataDB, company);
-        IniFile ini(AppPaths::iniPath());
-        StaffMember{Tantousya->text(), Mail->text()}.write(ini);
+        OwnCompanyStore::save(context().db(), company);
+        context().configuration().setStaff({Tantousya->text(), Mail->text()});
     });
     if (saved)
         accept();

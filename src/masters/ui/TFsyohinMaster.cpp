@@ -2,7 +2,7 @@
 
 #include "common/Ukansu.h"
 #include "controls/Messages.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/ProductStore.h"
 #include "masters/ui/TFsyohinMaster2.h"
 
@@ -44,7 +44,7 @@ void TFsyohinMaster::DelBTNClick()
     Messages::guarded(this, [&] {
         // On an empty list the question names no product and Yes deletes nothing.
         if (Messages::confirmYesNo(this, question) && !codeText.isEmpty())
-            ProductStore::remove(*DMdata->DataDB, TextToInteger(codeText));
+            ProductStore::remove(context().db(), TextToInteger(codeText));
     });
     reopenList();
 }

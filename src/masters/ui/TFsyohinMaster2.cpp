@@ -4,7 +4,7 @@
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/OwnCompanyStore.h"
 #include "masters/ProductStore.h"
 
@@ -85,13 +85,13 @@ QLayout *TFsyohinMaster2::buildButtonRow()
 void TFsyohinMaster2::FormShow()
 {
     TForm1::FormShow();
-    const bool withTax = OwnCompanyStore::taxSettings(*DMdata->DataDB).enabled;
+    const bool withTax = OwnCompanyStore::taxSettings(context().db()).enabled;
     m_rateLabel->setVisible(withTax);
     ZeiRitu->setVisible(withTax);
     (SyohinCD->isReadOnly() ? SyohinNM : SyohinCD)->setFocus();
     if (SyohinCD->text() == QLatin1String("0"))
         return;
-    if (const auto product = ProductStore::load(*DMdata->DataDB, TextToInteger(SyohinCD->text())))
+    if (const auto product = ProductStore::load(context().db(), TextToInteger(SyohinCD->text())))
         showProduct(*product);
 }
 
@@ -128,9 +128,9 @@ void TFsyohinMaster2::MakatiButton1Click()
         return;
     try {
         if (SyohinCD->isReadOnly())
-            ProductStore::update(*DMdata->DataDB, product);
+            ProductStore::update(context().db(), product);
         else
-            ProductStore::insert(*DMdata->DataDB, product);
+            ProductStore::insert(context().db(), product);
     } catch (const AppError &) {
         Messages::error(this, QStringLiteral("更新に失敗しました"));
         return;

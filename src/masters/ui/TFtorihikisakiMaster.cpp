@@ -2,7 +2,7 @@
 
 #include "common/Ukansu.h"
 #include "controls/Messages.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/CustomerStore.h"
 #include "masters/ui/TFtorihikisakiMaster2.h"
 
@@ -44,10 +44,10 @@ void TFtorihikisakiMaster::DelBTNClick()
         // On an empty list the question names no customer and Yes deletes nothing.
         const std::optional<int> key =
             keyText.isEmpty() ? std::nullopt : std::optional(TextToInteger(keyText));
-        if (key && refuseWhileReferenced(CustomerStore::references(*DMdata->DataDB, *key)))
+        if (key && refuseWhileReferenced(CustomerStore::references(context().db(), *key)))
             return;
         if (Messages::confirmYesNo(this, question) && key)
-            refuseWhileReferenced(CustomerStore::remove(*DMdata->DataDB, *key));
+            refuseWhileReferenced(CustomerStore::remove(context().db(), *key));
     });
     reopenList();
 }

@@ -5,7 +5,7 @@
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/CustomerStore.h"
 
 #include <QComboBox>
@@ -130,7 +130,7 @@ void TFtorihikisakiMaster2::FormShow()
     TForm1::FormShow();
     if (isNew()) {
         showNewCustomer();
-    } else if (const auto customer = CustomerStore::load(*DMdata->DataDB, TextToInteger(Key->text()))) {
+    } else if (const auto customer = CustomerStore::load(context().db(), TextToInteger(Key->text()))) {
         showCustomer(*customer);
     }
     TorihikisakiCD->setFocus();
@@ -192,7 +192,7 @@ void TFtorihikisakiMaster2::OkBTNClick()
     CustomerRecord customer;
     if (!Messages::guarded(this, [&] { customer = readFields(); }))
         return;
-    TEngineDatabase &db = *DMdata->DataDB;
+    TEngineDatabase &db = context().db();
     try {
         if (customer.key == 0) {
             m_savedKey = CustomerStore::insert(db, customer);

@@ -1,7 +1,7 @@
 #include "masters/ui/TFyubinLoad.h"
 
 #include "controls/Messages.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/PostalLoader.h"
 
 #include <QApplication>
@@ -165,7 +165,7 @@ void TFyubinLoad::load(const QString &path)
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
 
-    PostalLoader loader(*DMdata->DataDB);
+    PostalLoader loader(context().db());
     loader.setProgress([this](PostalLoader::Phase phase, qint64 done, qint64 total) {
         if (phase == PostalLoader::Phase::Registering) {
             showStatus(QStringLiteral("データベースに登録中..."));
@@ -190,9 +190,9 @@ void TFyubinLoad::showStatus(const QString &text)
 void TFyubinLoad::setBusy(bool busy)
 {
     if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_waitCursor.emplace();
     else
-        QApplication::restoreOverrideCursor();
+        m_waitCursor.reset();
     YomikomiBTN->setEnabled(!busy);
     CanBTN->setEnabled(!busy);
     if (!busy) {

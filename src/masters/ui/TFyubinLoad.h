@@ -2,6 +2,9 @@
 // The postal-code data loader window: the user names the unpacked national file of Japan Post and
 // the Address table is replaced by its contents.
 #include "controls/TForm1.h"
+#include "controls/WaitCursor.h"
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -42,4 +45,5 @@ private:
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *YomikomiBTN = nullptr;
     QPushButton *CanBTN = nullptr;
+    std::optional<WaitCursor> m_waitCursor;
 };

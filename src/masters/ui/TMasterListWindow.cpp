@@ -4,7 +4,7 @@
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
 #include "controls/TFlatButton.h"
-#include "data/TDMdata.h"
+#include "data/AppContext.h"
 #include "masters/ui/TFcsvImport.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@ TMasterListWindow::TMasterListWindow(const QString &objectName, const QString &t
     : TForm1(objectName, parent)
 {
     setWindowTitle(title);
-    m_list = new TEngineQuery(DMdata->DataDB, this);
+    m_list = new TEngineQuery(&context().db(), this);
     setUpList(*m_list);
     m_list->setPaged(true); // a master of thousands of rows is read as the grid shows it
     DBGrid1 = new TDBGridEx(this);
@@ -79,7 +79,7 @@ void TMasterListWindow::addCsvCommands(CsvExport::Kind exportKind, CsvImport::Ki
                                        const QString &fileName)
 {
     CsvExportMenu::addTo(
-        DBGrid1, [exportKind] { return CsvExport::rows(*DMdata->DataDB, exportKind); }, fileName);
+        DBGrid1, [this, exportKind] { return CsvExport::rows(context().db(), exportKind); }, fileName);
     auto *importAction = new QAction(QStringLiteral("CSV取込..."), DBGrid1);
     importAction->setObjectName(QStringLiteral("CsvImport"));
     DBGrid1->addAction(importAction);

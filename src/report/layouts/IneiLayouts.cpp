@@ -1,9 +1,8 @@
 #include "report/layouts/IneiLayouts.h"
 
 #include "common/PictureBytes.h"
-#include "data/AppPaths.h"
+#include "data/Configuration.h"
 #include "data/Engine.h"
-#include "data/IniFile.h"
 #include "masters/OwnCompanyStore.h"
 #include "report/engine/TLightRep.h"
 #include "report/engine/TLRImage.h"
@@ -124,9 +123,5 @@ void IneiDataLayout::FormShow()
 
 QStringList ineiServiceAddress()
 {
-    const IniFile ini(AppPaths::iniPath());
-    QStringList lines;
-    for (const char *key : {"Yubin", "Jyusyo", "Kaisya", "Atena"})
-        lines.append(ini.readString(QStringLiteral("IneiService"), QLatin1String(key)));
-    return lines;
+    return Configuration().sealServiceAddress();
 }

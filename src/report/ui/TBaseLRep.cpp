@@ -31,16 +31,6 @@
 
 namespace {
 
-// Hourglass while a command runs.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 } // namespace
 
 TBaseLRep::TBaseLRep(QWidget *parent)
@@ -484,10 +474,7 @@ bool TBaseLRep::commitRangeField(QLineEdit *field)
 
 void TBaseLRep::endJobCursor()
 {
-    if (!m_jobCursor)
-        return;
-    m_jobCursor = false;
-    QApplication::restoreOverrideCursor();
+    m_jobCursor.reset();
 }
 
 bool TBaseLRep::commitPendingRangeField()
@@ -504,8 +491,7 @@ bool TBaseLRep::runJob(TLRPrintTarget &target)
     if (!commitPendingRangeField())
         return false;
     // The hourglass of the job; it goes, like the print message, before any message is shown.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_jobCursor = true;
+    m_jobCursor.emplace();
     const std::unique_ptr<TBaseLRep, void (*)(TBaseLRep *)> cursorGuard(
         this, [](TBaseLRep *w) { w->endJobCursor(); });
     TPrintMsg::showMessage();

@@ -3,9 +3,11 @@
 // background, pages through them, and prints the report (or a page range) on the chosen printer
 // or into a PDF file. Each document layout derives from it, adds its data sets, items and event
 // handlers, and calls ShowAndPreview at the end of its FormShow.
+#include "controls/WaitCursor.h"
 #include "report/engine/TLRDataSource.h"
 
 #include <memory>
+#include <optional>
 #include <QDialog>
 #include <QPointer>
 #include <QPrinter>
@@ -88,7 +90,7 @@ private:
     bool m_suppressNoDataMessage = false;
     int m_zoom = 0;
     bool m_shown = false;
-    bool m_jobCursor = false;
+    std::optional<WaitCursor> m_jobCursor;
 
     QToolBar *m_toolBar;
     QScrollArea *m_scrollBox;

@@ -1,13 +1,14 @@
 #include "report/ui/TLRineiTest.h"
 
-#include "data/TDMdata.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 #include "report/engine/TLRPreviewControl.h"
 #include "report/layouts/IneiLayouts.h"
 
 TLRineiTest::TLRineiTest(QWidget *parent) : TLRLayoutRep(parent)
 {
     setObjectName(QStringLiteral("LRineiTest"));
-    m_sheet = new IneiTestLayout(*LightRep1, *DMdata->DataDB);
+    m_sheet = new IneiTestLayout(*LightRep1, windowContext(this).db());
     attachLayout(m_sheet);
     LRPreviewControl1->PixelFormat = TLRPixelFormat::pf32bit;
 }

@@ -1,13 +1,14 @@
 #include "report/ui/TLRmitumorisyo.h"
 
-#include "data/TDMdata.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 #include "report/engine/TLRPreviewControl.h"
 #include "report/layouts/MitumoriLayout.h"
 
 TLRmitumorisyo::TLRmitumorisyo(QWidget *parent) : TLRLayoutRep(parent)
 {
     setObjectName(QStringLiteral("LRmitumorisyo"));
-    auto *layout = new MitumoriLayout(MitumoriLayout::Kind::Estimate, *LightRep1, *DMdata->DataDB);
+    auto *layout = new MitumoriLayout(MitumoriLayout::Kind::Estimate, *LightRep1, windowContext(this).db());
     attachLayout(layout);
     Qmitumori = layout->master();
     Qmesai = layout->Qmesai;

@@ -47,7 +47,7 @@ void TPrintMsg::showMessage()
 {
     if (!instance()) {
         instance() = new TPrintMsg;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        instance()->m_waitCursor.emplace();
     }
     instance()->show();
     instance()->raise();
@@ -67,7 +67,7 @@ TPrintMsg *TPrintMsg::current()
 
 void TPrintMsg::closeEvent(QCloseEvent *event)
 {
-    QApplication::restoreOverrideCursor();
+    m_waitCursor.reset();
     instance() = nullptr;
     QWidget::closeEvent(event);
 }

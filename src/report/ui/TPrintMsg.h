@@ -1,6 +1,9 @@
 #pragma once
 // The small always-on-top window that tells the user a print job is under way. Only one exists
 // at a time; it shows the hourglass while it is up.
+#include "controls/WaitCursor.h"
+
+#include <optional>
 #include <QWidget>
 
 class TPrintMsg : public QWidget
@@ -17,4 +20,6 @@ protected:
 
 private:
     TPrintMsg();
+
+    std::optional<WaitCursor> m_waitCursor;
 };
