@@ -1,9 +1,10 @@
 #pragma once
-// What is unbilled, written once. A customer's delivery notes (Nohin) and payments (Nyukin) dated up to
-// a closing date that no invoice has taken yet (SeikyuKey 0) are what an invoice run with that date
-// bills: it counts and sums them, copies the notes' lines to the invoice and marks them with the
-// invoice's key. Deleting the invoice gives back exactly what it marked. The receivables count as
-// owed on a day what such a run would bill on it.
+// What is unbilled, for the invoice run, its deletion and the receivables alike. A customer's
+// delivery notes (Nohin) and payments (Nyukin) dated up to a closing date that no invoice has taken
+// yet (SeikyuKey 0) are what an invoice run with that date bills: it counts and sums them, copies
+// the notes' lines to the invoice and marks them with the invoice's key. Deleting the invoice gives
+// back exactly what it marked. The receivables count as owed on a day what such a run would bill on
+// it.
 //
 // The consumption tax of unbilled notes is computed on their lines: the amounts summed per rate (a line
 // without a rate counts at 10) and each rate's tax taken once, never note by note.
