@@ -10,10 +10,10 @@
 // invoice amount and so carried into the next one.
 //
 // Each customer is one durable transaction. It takes the locks of the customers, the delivery notes
-// and the payments, and then the invoices' numbering lock (the schema's lock order), so a second
-// computer running at the same moment, or saving or deleting a document of the customer, waits for
-// it; nothing is billed twice and an invoice always matches the documents it marks. A failure rolls back
-// that customer and ends the run; the customers before it stay committed.
+// and the payments, and then the invoices' numbering lock (in the data layer's lock order, LockOrder), so a
+// second computer running at the same moment, or saving or deleting a document of the customer, waits for it;
+// nothing is billed twice and an invoice always matches the documents it marks. A failure rolls back that
+// customer and ends the run; the customers before it stay committed.
 #include "common/AppError.h"
 #include "common/ConsumptionTax.h"
 #include "documents/Numbering.h"
