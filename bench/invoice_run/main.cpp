@@ -4,8 +4,10 @@
 // date (2,000 invoices) rendered to a 600-dpi PDF, and the first preview page of the batch against
 // that of a single invoice. On SQLite, and on PostgreSQL when KADOMEL_TEST_PG names a server
 // (postgresql://user:password@host:port/database; its tables are dropped).
-// Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor. --short: 20 customers
-// with 2 notes of 2 lines and 1 payment each, one opening of each preview.
+// Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor, the median of five rounds
+// on fresh tables (with the least and the most beside it), and the run's other figures are those of
+// that round. --short: one round of 20 customers with 2 notes of 2 lines and 1 payment each, one
+// opening of each preview.
 #include "BenchMessages.h"
 #include "BenchSupport.h"
 #include "billing/ClosingDays.h"
@@ -194,24 +196,53 @@ double cpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
+// Every table of the program's dropped, so that a round starts on a fresh database.
+void dropAllTables(TEngineDatabase &db)
+{
+    if (db.dialect() == TEngineDialect::PostgreSQL) {
+        dropTables(db);
+        return;
+    }
+    TEngineQuery q(&db);
+    q.addSql(
+        QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"));
+    q.Open();
+    QStringList tables;
+    for (; !q.Eof(); q.Next())
+        tables << q.Field(0).AsString();
+    q.Close();
+    for (const QString &table : tables)
+        db.ExecDirect(QStringLiteral("drop table if exists \"%1\"").arg(table));
+}
+
+struct Round
+{
+    double runSeconds = 0;
+    double runCpu = 0;
+    double floorSeconds = 0;
+    double floorCpu = 0;
+    double ratio() const { return runSeconds / floorSeconds; }
+};
+
+// One round on fresh tables: the run, then its floor, which writes the run's invoices again, so that
+// they stand for the pages measured after the last round. `made` is what the run made.
+Round oneRound(TDMdata &data, QList<int> &made)
 {
     TEngineDatabase &db = *data.DataDB;
-    if (db.dialect() == TEngineDialect::PostgreSQL)
-        dropTables(db);
+    dropAllTables(db);
     data.CheckTables();
     const Sizes n;
     fill(db, n);
-    std::printf("engine: %s\n", engine);
 
     const QList<int> customers = ClosingDays::customersForDay(db, 99, 99);
+    Round round;
     QElapsedTimer timer;
     timer.start();
     double cpu = cpuSeconds();
     InvoiceRun run(db);
-    const QList<int> made = run.run(customers, kClosing);
-    const double runSeconds = timer.nsecsElapsed() / 1e9;
-    const double runCpu = cpuSeconds() - cpu;
+    made = run.run(customers, kClosing);
+    round.runSeconds = timer.nsecsElapsed() / 1e9;
+    round.runCpu = cpuSeconds() - cpu;
     if (made.size() != n.customers)
         fail(QStringLiteral("the run made %1 invoices").arg(made.size()));
 
@@ -219,20 +250,41 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
     exec(db, QStringLiteral("delete from SeikyuMesai"));
     exec(db, QStringLiteral("delete from Seikyu"));
     cpu = cpuSeconds();
-    const double floorSeconds = writeFloorSeconds(db, written);
-    const double floorCpu = cpuSeconds() - cpu;
-    report("invoice_run_s", runSeconds);
-    report("invoices_per_s", n.customers / runSeconds);
-    report("invoice_run_cpu_s", runCpu);
-    report("bulk_write_s", floorSeconds);
-    report("bulk_write_cpu_s", floorCpu);
-    report("ratio_vs_bulk_write", runSeconds / floorSeconds);
+    round.floorSeconds = writeFloorSeconds(db, written);
+    round.floorCpu = cpuSeconds() - cpu;
+    return round;
+}
+
+void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
+{
+    TEngineDatabase &db = *data.DataDB;
+    std::printf("engine: %s\n", engine);
+    const int rounds = sized(5, 1);
+    QList<Round> measured;
+    QList<int> made;
+    for (int i = 0; i < rounds; ++i)
+        measured << oneRound(data, made);
+    // The round of the median ratio gives every figure, so that they belong together.
+    std::sort(measured.begin(), measured.end(),
+              [](const Round &a, const Round &b) { return a.ratio() < b.ratio(); });
+    const Round &mid = measured[measured.size() / 2];
+    const Sizes n;
+    report("rounds", rounds);
+    report("invoice_run_s", mid.runSeconds);
+    report("invoices_per_s", n.customers / mid.runSeconds);
+    report("invoice_run_cpu_s", mid.runCpu);
+    report("bulk_write_s", mid.floorSeconds);
+    report("bulk_write_cpu_s", mid.floorCpu);
+    report("ratio_vs_bulk_write", mid.ratio());
+    report("ratio_vs_bulk_write_min", measured.first().ratio());
+    report("ratio_vs_bulk_write_max", measured.last().ratio());
     if (!render || made.isEmpty())
         return;
 
     if (withPdf) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+        QElapsedTimer timer;
         timer.start();
         {
             DocumentOutput::Job job(DocumentOutput::Kind::Seikyu, db,
