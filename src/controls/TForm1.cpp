@@ -137,8 +137,8 @@ void TForm1::restorePlacement()
 
     QSize size = this->size();
     if (m_sizeable) {
-        const int width = stored.bounds.width();
-        const int height = stored.bounds.height();
+        const int width = stored.width;
+        const int height = stored.height;
         // A stored size beyond the screen (a damaged or hand-edited file) would ask for a window
         // larger than any picture can be painted into: it is taken only up to the free area.
         if (width > 0)
@@ -148,8 +148,8 @@ void TForm1::restorePlacement()
         resize(size);
     }
 
-    const int left = stored.bounds.left();
-    const int top = stored.bounds.top();
+    const int left = stored.left;
+    const int top = stored.top;
     const QPoint corner(left < whole.width() ? left : 0, top < whole.height() ? top : 0);
     m_bounds = QRect(WindowPlacement::clientArea(corner, size, QMargins(), available).topLeft(), size);
     move(m_bounds.topLeft());
@@ -174,7 +174,8 @@ void TForm1::FormClose()
 {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         rememberNormalBounds();
-    configuration().setWindowPlace(objectName(), {m_bounds, stateText(windowState())});
+    configuration().setWindowPlace(objectName(), {m_bounds.left(), m_bounds.top(), m_bounds.width(),
+                                                  m_bounds.height(), stateText(windowState())});
 }
 
 void TForm1::rememberNormalBounds()

@@ -52,20 +52,20 @@ void Configuration::setProgramVersion(const QString &version) const
 Configuration::WindowPlace Configuration::windowPlace(const QString &window) const
 {
     const IniFile ini(path());
-    return {QRect(ini.readInteger(window, QStringLiteral("Left"), 0),
-                  ini.readInteger(window, QStringLiteral("Top"), 0),
-                  ini.readInteger(window, QStringLiteral("Width"), 0),
-                  ini.readInteger(window, QStringLiteral("Height"), 0)),
+    return {ini.readInteger(window, QStringLiteral("Left"), 0),
+            ini.readInteger(window, QStringLiteral("Top"), 0),
+            ini.readInteger(window, QStringLiteral("Width"), 0),
+            ini.readInteger(window, QStringLiteral("Height"), 0),
             ini.readString(window, QStringLiteral("WindowState"), QStringLiteral("wsNormal"))};
 }
 
 void Configuration::setWindowPlace(const QString &window, const WindowPlace &place) const
 {
     IniFile ini(path());
-    ini.setString(window, QStringLiteral("Left"), QString::number(place.bounds.left()));
-    ini.setString(window, QStringLiteral("Top"), QString::number(place.bounds.top()));
-    ini.setString(window, QStringLiteral("Width"), QString::number(place.bounds.width()));
-    ini.setString(window, QStringLiteral("Height"), QString::number(place.bounds.height()));
+    ini.setString(window, QStringLiteral("Left"), QString::number(place.left));
+    ini.setString(window, QStringLiteral("Top"), QString::number(place.top));
+    ini.setString(window, QStringLiteral("Width"), QString::number(place.width));
+    ini.setString(window, QStringLiteral("Height"), QString::number(place.height));
     ini.setString(window, QStringLiteral("WindowState"), place.state);
     ini.flush();
 }

@@ -10,7 +10,6 @@
 //   [IneiService] Yubin, Jyusyo, Kaisya, Atena: the address printed on the seal sheets
 #include "data/ConnectionSettings.h"
 
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -44,11 +43,15 @@ public:
 
     void setProgramVersion(const QString &version) const;
 
-    // A window's place: the bounds left at 0 when not stored, the state "wsNormal", "wsMinimized"
-    // or "wsMaximized" ("wsNormal" when not stored; anything else as stored).
+    // A window's place: the four numbers as stored (0 when not stored or not a number; kept as
+    // plain numbers, since a damaged file may hold values no rectangle can add up), the state
+    // "wsNormal", "wsMinimized" or "wsMaximized" ("wsNormal" when not stored; anything else as stored).
     struct WindowPlace
     {
-        QRect bounds;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
         QString state;
     };
     WindowPlace windowPlace(const QString &window) const;

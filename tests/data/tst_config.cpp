@@ -357,9 +357,9 @@ private Q_SLOTS:
         QCOMPARE(config.staff().Name, QStringLiteral("山田"));
         QCOMPARE(config.staff().Mail, QStringLiteral("yamada@example.jp"));
         const Configuration::WindowPlace place = config.windowPlace(QStringLiteral("fsql"));
-        QCOMPARE(place.bounds.topLeft(), QPoint(10, 20));
-        QCOMPARE(place.bounds.width(), 300);
-        QCOMPARE(place.bounds.height(), 0); // not a number: the default
+        QCOMPARE(QPoint(place.left, place.top), QPoint(10, 20));
+        QCOMPARE(place.width, 300);
+        QCOMPARE(place.height, 0); // not a number: the default
         QCOMPARE(place.state, QStringLiteral("wsMaximized"));
         QCOMPARE(config.windowPlace(QStringLiteral("Fmain")).state, QStringLiteral("wsNormal"));
         QCOMPARE(config.sealServiceAddress(), QStringList({QStringLiteral("100-0001"), QString(), QString(),
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(Configuration(dir.filePath(QStringLiteral("none.ini"))).dailyBackupKeep(), 14);
 
         config.setStaff({QStringLiteral("佐藤"), QString()});
-        config.setWindowPlace(QStringLiteral("Fsql"), {QRect(5, 6, 700, 500), QStringLiteral("wsNormal")});
+        config.setWindowPlace(QStringLiteral("Fsql"), {5, 6, 700, 500, QStringLiteral("wsNormal")});
         config.setProgramVersion(QStringLiteral("9.99"));
         const IniFile ini(path);
         QCOMPARE(ini.readString(QStringLiteral("Tanto"), QStringLiteral("Name")), QStringLiteral("佐藤"));
