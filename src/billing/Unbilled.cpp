@@ -85,7 +85,7 @@ QStringList copyLinesSql(bool withRates)
 {
     const QString rateColumn = withRates ? QStringLiteral(",  ZeiRitu") : QString();
     const QString rateValue = withRates ? QStringLiteral(", coalesce(M.ZeiRitu, 10)") : QString();
-    return {
+    QStringList sql{
         QStringLiteral("Insert Into SeikyuMesai"),
         QStringLiteral(
             "( Key,  Gyo,  NohinYMD,  NohinNo,  SyohinNM,  Kikaku,  Suryo,  Tani,  Tanka,  Kingaku%1)")
@@ -96,22 +96,18 @@ QStringList copyLinesSql(bool withRates)
         QStringLiteral("From Nohin N, NohinMesai M"),
         QStringLiteral("Where N.Key = M.Key"),
         QStringLiteral("and ") + ofCustomer(Kind::DeliveryNotes, QStringLiteral("N"))};
+    if (withRates)
+        sql << QStringLiteral("Returning ZeiRitu, Kingaku");
+    return sql;
 }
 
-QStringList lineSumsSql()
+ConsumptionTax::RateSums copiedLinesTax(TEngineQuery &copy, const ConsumptionTax::Settings &tax)
 {
-    return {QStringLiteral("select M.ZeiRitu, sum(M.Kingaku) from Nohin N, NohinMesai M"),
-            QStringLiteral("where N.Key = M.Key and ") + ofCustomer(Kind::DeliveryNotes, QStringLiteral("N")),
-            QStringLiteral("group by M.ZeiRitu")};
-}
-
-ConsumptionTax::RateSums notesTax(TEngineQuery &lineSums, const ConsumptionTax::Settings &tax)
-{
-    lineSums.Open();
+    copy.Open();
     QList<ConsumptionTax::RatedAmount> lines;
-    for (lineSums.First(); !lineSums.Eof(); lineSums.Next())
-        lines.append(lineSum(lineSums, 0));
-    lineSums.Close();
+    for (copy.First(); !copy.Eof(); copy.Next())
+        lines.append(lineSum(copy, 0));
+    copy.Close();
     return ConsumptionTax::sumsOf(lines, tax);
 }
 
