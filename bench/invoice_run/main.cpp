@@ -6,7 +6,8 @@
 // (postgresql://user:password@host:port/database; its tables are dropped).
 // Prints "name: value" lines; ratio_vs_bulk_write is the run over the floor, the median of five rounds
 // on fresh tables (with the least and the most beside it), and the run's other figures are those of
-// that round. --short: one round of 20 customers with 2 notes of 2 lines and 1 payment each, one
+// that round. --tax: the same with qualified invoices (the run takes the tax from the copied lines).
+// --short: one round of 20 customers with 2 notes of 2 lines and 1 payment each, one
 // opening of each preview.
 #include "BenchMessages.h"
 #include "BenchSupport.h"
@@ -41,6 +42,9 @@ struct Sizes
     int payments = sized(2, 1);
 };
 const QDate kClosing{2024, 3, 31};
+// --tax: the own company issues qualified invoices (prices without tax, every fifth line at 8 %), so
+// the run takes each invoice's tax from the lines it copies and the floor writes the tax columns too.
+bool g_tax = false;
 
 // Rows made by the engine itself from a generated series, so that filling is quick.
 void fill(TEngineDatabase &db, const Sizes &n)
@@ -54,8 +58,11 @@ void fill(TEngineDatabase &db, const Sizes &n)
                      .replace(QStringLiteral("%%"), QStringLiteral("%")));
     };
     TEngineTransaction tr(db);
-    exec(db, QStringLiteral("insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) "
-                            "values (0, 'カドメル商店', 99, 4)"));
+    exec(db, g_tax ? QStringLiteral("insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM, "
+                                    "TekikakuKBN, TourokuNo, ZeiKomiKBN, ZeiHasuuKBN) "
+                                    "values (0, 'カドメル商店', 99, 4, 1, 'T1234567890123', 0, 0)")
+                   : QStringLiteral("insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) "
+                                    "values (0, 'カドメル商店', 99, 4)"));
     sql(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM, Keisyo, Jyusyo1, SeikyuSimebi, "
                        "ZenkaiSeikyuGaku) select n, '株式会社サンプル商事 第' || n || '営業所', '御中', "
                        "'東京都千代田区千代田1-' || n, 0, 10000 + n from %SERIES"),
@@ -65,9 +72,11 @@ void fill(TEngineDatabase &db, const Sizes &n)
                        "1 + (n - 1) / %1, 15 * 1280, '山田', 0 from %SERIES")
             .arg(n.notes),
         n.customers * n.notes);
-    sql(QStringLiteral("insert into NohinMesai (Key, Gyo, SyohinNM, Kikaku, Suryo, Tani, Tanka, Kingaku) "
-                       "select 1 + (n - 1) / %1, 1 + (n - 1) %% %1, '業務用ステンレス作業台 KD-' || n, "
-                       "'W1200×D600', 1 + (n - 1) %% %1, '台', 1280, (1 + (n - 1) %% %1) * 1280 from %SERIES")
+    sql(QStringLiteral(
+            "insert into NohinMesai (Key, Gyo, SyohinNM, Kikaku, Suryo, Tani, Tanka, Kingaku, ZeiRitu) "
+            "select 1 + (n - 1) / %1, 1 + (n - 1) %% %1, '業務用ステンレス作業台 KD-' || n, "
+            "'W1200×D600', 1 + (n - 1) %% %1, '台', 1280, (1 + (n - 1) %% %1) * 1280, "
+            "case when n %% 5 = 0 then 8 else 10 end from %SERIES")
             .arg(n.lines),
         n.customers * n.notes * n.lines);
     sql(QStringLiteral(
@@ -89,24 +98,42 @@ struct Written
     QList<QList<QVariantList>> lines;
 };
 
-const QStringList kInvoiceColumns{"key",          "SeikyuNo",   "HakkoYMD",   "HakkoY",
-                                  "HakkoM",       "Seq",        "Simebi",     "TorihikisakiKey",
-                                  "ZenkaiSeikyu", "Nyukingaku", "Tyoseigaku", "Hanbaigaku",
-                                  "Seikyugaku",   "JisyaTanto", "TorokuYMD",  "KosinYMD"};
-const QStringList kLineColumns{"Key",    "Gyo",   "NohinYMD", "NohinNo", "SyohinNM",
-                               "Kikaku", "Suryo", "Tani",     "Tanka",   "Kingaku"};
+QStringList invoiceColumns()
+{
+    QStringList columns{"key",          "SeikyuNo",   "HakkoYMD",   "HakkoY",
+                        "HakkoM",       "Seq",        "Simebi",     "TorihikisakiKey",
+                        "ZenkaiSeikyu", "Nyukingaku", "Tyoseigaku", "Hanbaigaku",
+                        "Seikyugaku",   "JisyaTanto", "TorokuYMD",  "KosinYMD"};
+    if (g_tax)
+        columns << "Taisyo10"
+                << "Zei10"
+                << "Taisyo8"
+                << "Zei8"
+                << "Hikazei";
+    return columns;
+}
+
+QStringList lineColumns()
+{
+    QStringList columns{"Key",    "Gyo",   "NohinYMD", "NohinNo", "SyohinNM",
+                        "Kikaku", "Suryo", "Tani",     "Tanka",   "Kingaku"};
+    if (g_tax)
+        columns << "ZeiRitu";
+    return columns;
+}
 
 Written readWritten(TEngineDatabase &db)
 {
+    const QStringList invoiceCols = invoiceColumns();
+    const QStringList lineCols = lineColumns();
     Written w;
     QHash<int, int> at;
     TEngineQuery q(&db);
-    q.addSql(
-        QStringLiteral("select %1 from Seikyu order by key").arg(kInvoiceColumns.join(QLatin1Char(','))));
+    q.addSql(QStringLiteral("select %1 from Seikyu order by key").arg(invoiceCols.join(QLatin1Char(','))));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         QVariantList row;
-        for (int i = 0; i < kInvoiceColumns.size(); ++i)
+        for (int i = 0; i < invoiceCols.size(); ++i)
             row << q.Field(i).value();
         at.insert(q.Field(0).AsInteger(), int(w.invoices.size()));
         w.invoices << row;
@@ -114,12 +141,12 @@ Written readWritten(TEngineDatabase &db)
     }
     q.Close();
     q.clearSql();
-    q.addSql(QStringLiteral("select %1 from SeikyuMesai order by Key, Gyo")
-                 .arg(kLineColumns.join(QLatin1Char(','))));
+    q.addSql(
+        QStringLiteral("select %1 from SeikyuMesai order by Key, Gyo").arg(lineCols.join(QLatin1Char(','))));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         QVariantList row;
-        for (int i = 0; i < kLineColumns.size(); ++i)
+        for (int i = 0; i < lineCols.size(); ++i)
             row << q.Field(i).value();
         w.lines[at.value(q.Field(0).AsInteger())] << row;
     }
@@ -138,19 +165,21 @@ QString insertSql(const QString &table, const QStringList &columns)
 // The floor: the same rows, prepared inserts, one durable transaction per customer.
 double writeFloorSeconds(TEngineDatabase &db, const Written &w)
 {
+    const QStringList invoiceCols = invoiceColumns();
+    const QStringList lineCols = lineColumns();
     TEngineQuery invoice(&db), line(&db);
-    invoice.addSql(insertSql(QStringLiteral("Seikyu"), kInvoiceColumns));
-    line.addSql(insertSql(QStringLiteral("SeikyuMesai"), kLineColumns));
+    invoice.addSql(insertSql(QStringLiteral("Seikyu"), invoiceCols));
+    line.addSql(insertSql(QStringLiteral("SeikyuMesai"), lineCols));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < w.invoices.size(); ++i) {
         TEngineTransaction tr(db);
-        for (int c = 0; c < kInvoiceColumns.size(); ++c)
-            invoice.ParamByName(kInvoiceColumns[c]).setValue(w.invoices[i][c]);
+        for (int c = 0; c < invoiceCols.size(); ++c)
+            invoice.ParamByName(invoiceCols[c]).setValue(w.invoices[i][c]);
         invoice.ExecSQL();
         for (const QVariantList &row : w.lines[i]) {
-            for (int c = 0; c < kLineColumns.size(); ++c)
-                line.ParamByName(kLineColumns[c]).setValue(row[c]);
+            for (int c = 0; c < lineCols.size(); ++c)
+                line.ParamByName(lineCols[c]).setValue(row[c]);
             line.ExecSQL();
         }
         tr.commit();
@@ -329,6 +358,7 @@ int main(int argc, char *argv[])
     const QStringList args = readMode(app.arguments());
     const bool render = !args.contains(QStringLiteral("--no-render"));
     const bool pdf = !args.contains(QStringLiteral("--no-pdf"));
+    g_tax = args.contains(QStringLiteral("--tax"));
 
     QTemporaryDir dir;
     {
