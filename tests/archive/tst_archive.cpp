@@ -228,7 +228,8 @@ private Q_SLOTS:
             << with([](C &c) { c.customer = QStringLiteral("2"); }) << S{"S-2", "N-1"};
         QTest::addRow("a part of a name")
             << with([](C &c) { c.customer = QStringLiteral("山田"); }) << S{"E-1", "S-1"};
-        QTest::addRow("a percent sign in a name") << with([](C &c) { c.customer = QStringLiteral("0%"); }) << S{"R-1"};
+        QTest::addRow("a percent sign in a name")
+            << with([](C &c) { c.customer = QStringLiteral("0%"); }) << S{"R-1"};
         QTest::addRow("a kind") << with([](C &c) { c.kind = Kind::Seikyu; }) << S{"S-2", "S-1"};
         QTest::addRow("a period and an amount") << with([](C &c) {
             c.from = QDate(2024, 2, 1);
