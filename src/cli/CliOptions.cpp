@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "app/CsvExport.h"
+#include "archive/ArchiveEntry.h"
 #include "common/Csv.h"
 #include "masters/CsvImport.h"
 #include "report/layouts/DocumentOutput.h"
@@ -44,6 +45,15 @@ int dayOf(const QString &text)
     return day;
 }
 
+int amountOf(const QString &option, const QString &text)
+{
+    bool ok = false;
+    const int amount = text.toInt(&ok);
+    if (!ok)
+        throw CliError(QStringLiteral("%1 には金額を整数で指定してください（'%2'）").arg(option, text));
+    return amount;
+}
+
 QDate dateOf(const QString &option, const QString &text)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
@@ -80,6 +90,30 @@ void checkInvoiceRun(const CliOptions &o)
         throw CliError(QStringLiteral("請求締日を --closing yyyy/mm/dd で指定してください"));
     if (o.day.has_value() == o.customer.has_value())
         throw CliError(QStringLiteral("--day D か --customer K のどちらか一つを指定してください"));
+}
+
+// archive search|verify|export and, for export, the folder.
+void takeArchiveAction(CliOptions &o, QStringList &positional)
+{
+    const QStringList actions{QStringLiteral("search"), QStringLiteral("verify"), QStringLiteral("export")};
+    if (positional.isEmpty() || !actions.contains(positional.first()))
+        throw CliError(QStringLiteral("archive の後に search、verify または export を指定してください"));
+    o.archiveAction = positional.takeFirst();
+    if (!o.kind.isEmpty() && !ArchiveKind::fromName(o.kind))
+        throw CliError(QStringLiteral("--kind には %1 のいずれかを指定してください（'%2'）")
+                           .arg(ArchiveKind::names().join(QStringLiteral(", ")), o.kind));
+    if (o.from.isValid() && o.to.isValid() && o.from > o.to)
+        throw CliError(QStringLiteral("--from の日付が --to の日付より後です"));
+    if (o.minAmount && o.maxAmount && *o.minAmount > *o.maxAmount)
+        throw CliError(QStringLiteral("--min の金額が --max の金額より大きいです"));
+    if (o.archiveAction == QLatin1String("export")) {
+        if (!o.from.isValid() || !o.to.isValid())
+            throw CliError(
+                QStringLiteral("書き出す期間を --from yyyy/mm/dd --to yyyy/mm/dd で指定してください"));
+        if (positional.isEmpty())
+            throw CliError(QStringLiteral("書き出すフォルダを指定してください"));
+        o.file = positional.takeFirst();
+    }
 }
 
 void checkEncoding(const CliOptions &o)
@@ -158,6 +192,14 @@ QString CliOptions::usage()
         "  receivables [--as-of yyyy/mm/dd] (--csv FILE [--encoding utf-8|cp932] | --pdf FILE)\n"
         "      売掛金残高一覧を CSV（取引先ごとに 1 行）または A4 の PDF（合計行とページ番号付き）に\n"
         "      出力します。--as-of を省略すると今日の残高です。\n"
+        "  archive search [--from yyyy/mm/dd] [--to yyyy/mm/dd] [--min N] [--max N] [--customer TEXT]\n"
+        "                 [--kind mitumori|nohin|seikyu|ryosyusyou]\n"
+        "      電子保存した帳票を取引年月日・取引金額・取引先（コードか名前の一部）・種類で検索し、\n"
+        "      1 件 1 行（種類、番号、取引年月日、取引金額、取引先、保存日時）で表示します。\n"
+        "  archive verify\n"
+        "      電子保存の全件を検証します。異常があれば最初の行を表示し、終了コード 1 で終わります。\n"
+        "  archive export --from yyyy/mm/dd --to yyyy/mm/dd DIR\n"
+        "      期間の PDF（yyyymmdd_取引先_金額_種類_番号.pdf）と索引 index.csv をフォルダに書き出します。\n"
         "  --help\n"
         "      この説明を表示します。\n"
         "  --version\n"
@@ -195,7 +237,11 @@ CliOptions CliOptions::parse(const QStringList &args)
         else if (a == QLatin1String("--day"))
             o.day = dayOf(valueOf(args, i));
         else if (a == QLatin1String("--customer"))
-            o.customer = customerOf(valueOf(args, i));
+            o.customerText = valueOf(args, i);
+        else if (a == QLatin1String("--min"))
+            o.minAmount = amountOf(a, valueOf(args, i));
+        else if (a == QLatin1String("--max"))
+            o.maxAmount = amountOf(a, valueOf(args, i));
         else if (a == QLatin1String("--with-settled"))
             o.withSettled = true;
         else if (a == QLatin1String("--from"))
@@ -222,8 +268,10 @@ CliOptions CliOptions::parse(const QStringList &args)
     if (positional.isEmpty())
         throw CliError(QStringLiteral(
             "コマンドを指定してください（render、import-postal、invoice-run、backup、restore、export、"
-            "import または receivables）"));
+            "import、receivables または archive）"));
     const QString command = positional.takeFirst();
+    if (!o.customerText.isEmpty() && command != QLatin1String("archive"))
+        o.customer = customerOf(o.customerText);
     if (command == QLatin1String("render")) {
         o.command = Command::Render;
         checkRender(o);
@@ -252,6 +300,9 @@ CliOptions CliOptions::parse(const QStringList &args)
     } else if (command == QLatin1String("receivables")) {
         o.command = Command::Receivables;
         checkReceivables(o);
+    } else if (command == QLatin1String("archive")) {
+        o.command = Command::Archive;
+        takeArchiveAction(o, positional);
     } else {
         throw CliError(QStringLiteral("不明なコマンドです: %1").arg(command));
     }

@@ -27,7 +27,8 @@ struct CliOptions
         Restore,
         Export,
         Import,
-        Receivables
+        Receivables,
+        Archive
     };
     Command command = Command::Help;
     QString home;                // --home DIR: the folder used in place of the program's folder
@@ -39,6 +40,7 @@ struct CliOptions
     QDate closing;               // invoice-run, render --kind seikyu: --closing yyyy/mm/dd
     std::optional<int> day;      // invoice-run: --day D, the customers of a closing day
     std::optional<int> customer; // invoice-run: --customer K, one customer
+    QString customerText;        // archive search: --customer TEXT, a code or part of a name
     bool withSettled = false;    // render --closing: --with-settled, also the invoices settled to 0
     QString file;                // backup, restore, export, import: FILE
     QString table;               // export, import: customers, products, … (what is written or read)
@@ -50,6 +52,9 @@ struct CliOptions
     bool goodRowsOnly = false;                  // import: --good-rows-only, import the rows without errors
     QDate asOf;                                 // receivables: --as-of yyyy/mm/dd; null: today
     QString csv;                                // receivables: --csv FILE
+    QString archiveAction;                      // archive: search, verify or export
+    std::optional<int> minAmount;               // archive search: --min N
+    std::optional<int> maxAmount;               // archive search: --max N
 
     // Throws CliError for an unknown command or option, a missing or extra value.
     static CliOptions parse(const QStringList &arguments);

@@ -2,6 +2,9 @@
 // receivables without a window. Failures print a message on stderr and end with a non-zero status;
 // nothing is written then.
 #include "app/CsvExport.h"
+#include "archive/ArchiveExport.h"
+#include "archive/ArchiveVerify.h"
+#include "archive/DocumentArchive.h"
 #include "billing/InvoiceBatch.h"
 #include "billing/ReceivablesReport.h"
 #include "cli/CliCommands.h"
@@ -145,6 +148,42 @@ int receivables(const AppContext &context, const CliOptions &options)
     return 0;
 }
 
+// The archive of sent documents: a search (one line per document), the check of the whole chain
+// (status 1 and the first bad row when it is not whole), or an export for an auditor.
+int archive(const AppContext &context, const CliOptions &options)
+{
+    if (options.archiveAction == QLatin1String("verify")) {
+        const ArchiveVerify::Result result = ArchiveVerify::verify(context.db());
+        print(result.whole() ? stdout : stderr, result.text() + QStringLiteral("\n"));
+        return result.whole() ? 0 : 1;
+    }
+    if (options.archiveAction == QLatin1String("export")) {
+        const int written = ArchiveExport::exportTo(context.db(), options.from, options.to, options.file);
+        print(stdout, QStringLiteral("%1 件の帳票と index.csv を %2 に書き出しました\n")
+                          .arg(written)
+                          .arg(options.file));
+        return 0;
+    }
+    DocumentArchive::Criteria criteria;
+    criteria.from = options.from;
+    criteria.to = options.to;
+    criteria.minAmount = options.minAmount;
+    criteria.maxAmount = options.maxAmount;
+    criteria.customer = options.customerText;
+    if (!options.kind.isEmpty())
+        criteria.kind = ArchiveKind::fromName(options.kind);
+    for (const ArchivedDocument &row : DocumentArchive::search(context.db(), criteria)) {
+        const ArchiveEntry &e = row.entry;
+        print(stdout, QStringList{ArchiveKind::caption(e.kind), e.number,
+                                  e.date.toString(QStringLiteral("yyyy/MM/dd")), QString::number(e.amount),
+                                  QStringLiteral("%1 %2").arg(e.customerCode).arg(e.customerName),
+                                  row.archivedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))}
+                              .join(QLatin1Char('\t')) +
+                          QStringLiteral("\n"));
+    }
+    return 0;
+}
+
 int run(const CliOptions &options)
 {
     if (options.command == CliOptions::Command::Help) {
@@ -185,6 +224,8 @@ int run(const CliOptions &options)
         return importCsv(*context, options);
     if (options.command == CliOptions::Command::Receivables)
         return receivables(*context, options);
+    if (options.command == CliOptions::Command::Archive)
+        return archive(*context, options);
     if (options.command == CliOptions::Command::InvoiceRun) {
         const CliCommands::InvoiceRunOutcome outcome = CliCommands::runInvoices(
             *context, options.closing, options.day, options.customer,

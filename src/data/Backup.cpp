@@ -6,6 +6,7 @@
 #include "data/BackupShared.h"
 #include "data/Engine.h"
 #include "data/PartFile.h"
+#include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SchemaVersion.h"
 #include "data/TDMdata.h"
@@ -56,6 +57,15 @@ public:
         return values;
     }
     void exec(const char *sql) const { column(sql); }
+    // Statements separated by ";", none returning rows.
+    void script(const QString &sql) const
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            sqlite3_free(error);
+            fail(sql.left(200));
+        }
+    }
 
     [[noreturn]] void fail(const QString &what) const
     {
@@ -216,6 +226,36 @@ QString keepLocal(const QString &databaseFile, const QString &folder)
     return damaged;
 }
 
+// The archive of sent documents as it is in the database, put into the restored copy in place of
+// the backup's, so that a restore never loses or rewrites an archived document. A database without
+// the archive (one before it, or none) leaves the backup's as it is.
+void keepArchive(const QString &databaseFile, const QString &restoring)
+{
+    if (!QFileInfo::exists(databaseFile))
+        return;
+    RawSqlite copy(restoring, SQLITE_OPEN_READWRITE);
+    copy.script(QStringLiteral("ATTACH DATABASE '%1' AS current")
+                    .arg(QString(databaseFile).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    const QByteArray found =
+        "select name from current.sqlite_master where type = 'table' and lower(name) = lower('" +
+        QByteArray(Schema::kArchiveTable) + "')";
+    if (!copy.column(found.constData()).isEmpty()) {
+        QString script = QStringLiteral("BEGIN;\n");
+        for (const Schema::Table &table : Schema::archiveTables()) {
+            QStringList columns;
+            for (const Schema::Column &column : table.columns)
+                columns.append(Schema::columnSql(column.name));
+            const QString name = QLatin1String(table.name);
+            script += QStringLiteral("DROP TABLE IF EXISTS main.%1;\n").arg(name) +
+                      Schema::creationScript(table, TEngineDialect::SQLite) +
+                      QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM current.%1;\n")
+                          .arg(name, columns.join(u','));
+        }
+        copy.script(script + QStringLiteral("COMMIT"));
+    }
+    copy.script(QStringLiteral("DETACH DATABASE current"));
+}
+
 // With the database closed: keeps the database as it is, then puts a checked copy of the backup in
 // its place; no other connection is open meanwhile.
 QString replaceLocal(const QString &databaseFile, const QString &keepFolder, const QString &backupFile,
@@ -227,6 +267,7 @@ QString replaceLocal(const QString &databaseFile, const QString &keepFolder, con
     const QString restoring = databaseFile + QStringLiteral(".restoring");
     Backup::copyLocalFile(backupFile, restoring, progress);
     try {
+        keepArchive(databaseFile, restoring);
         if (QFileInfo::exists(databaseFile))
             foldLog(databaseFile);
         if (::rename(QFile::encodeName(restoring).constData(), QFile::encodeName(databaseFile).constData()) !=

@@ -4,6 +4,7 @@
 #include "data/BackupShared.h"
 #include "data/Engine.h"
 #include "data/PartFile.h"
+#include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SchemaVersion.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 
 using namespace BackupShared;
@@ -117,6 +119,24 @@ std::optional<int> dumpLayoutVersion(const QString &file)
             version = qMax(version.value_or(0), line.section(QLatin1Char('\t'), 0, 0).toInt());
     }
     return version;
+}
+
+// The dump's table of contents with the archive's entries (its tables, rows and indexes) left out:
+// pg_restore --clean drops and makes again only what the list names, so the archive of sent
+// documents stays as it is in the database and no archived document is lost or rewritten.
+void writeListWithoutArchive(const QString &backupFile, QFile &list)
+{
+    static const QRegularExpression archive(
+        QStringLiteral("\\s\"?%1").arg(QString::fromLatin1(Schema::kArchiveTable)),
+        QRegularExpression::CaseInsensitiveOption);
+    QByteArray text;
+    for (const QString &line : readDump(backupFile, {QStringLiteral("--list")}).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char(';')) && archive.match(line).hasMatch())
+            text += ';';
+        text += line.toUtf8() + '\n';
+    }
+    if (list.write(text) != text.size() || !list.flush())
+        throw AppError(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(list.fileName())));
 }
 
 // Who else is connected to the database, one line each. The copies of the program waiting to
@@ -238,10 +258,15 @@ QString restore(TEngineDatabase &db, const QString &backupFile, const QString &k
         // has its version decided from its tables by the start that follows, not taken over from the
         // database it replaces.
         db.ExecDirect(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(SchemaVersion::kTable)));
+        QTemporaryFile list;
+        if (!list.open())
+            throw AppError(QStringLiteral("一時ファイルを作成できません"));
+        writeListWithoutArchive(backupFile, list);
         runPostgresTool(db, "pg_restore",
-                        {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-                         QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-                         QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                        {QStringLiteral("--use-list=%1").arg(list.fileName()), QStringLiteral("--clean"),
+                         QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
+                         QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"),
+                         QStringLiteral("--no-privileges"),
                          QStringLiteral("--dbname=%1").arg(db.connection().databaseName()), backupFile});
     }
     // Statements prepared on the connection named the tables that were replaced; closing it also

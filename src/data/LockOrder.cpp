@@ -1,5 +1,6 @@
 #include "data/LockOrder.h"
 
+#include "data/Schema.h"
 #include "data/SchemaVersion.h"
 
 namespace LockOrder {
@@ -30,6 +31,10 @@ const QStringList &tables()
         QStringLiteral("Seikyu"),
         QStringLiteral("SeikyuMesai"),
         QStringLiteral("SeikyuSettei"),
+        // The archive of sent documents last: a document is archived once it is made, perhaps in
+        // the transaction that made it. Its settings row (the chain's head, the retention) is
+        // written only under this lock.
+        QLatin1String(Schema::kArchiveTable),
     };
     return order;
 }

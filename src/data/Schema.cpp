@@ -216,6 +216,40 @@ QList<Table> buildTables()
     return t;
 }
 
+// The archive: one row per document sent or saved, in a running, gap-free order (key) that the
+// chain hash links; see archive/DocumentArchive.h.
+QList<Table> buildArchiveTables()
+{
+    return {{kArchiveTable,
+             "電子保存テーブルのチェック",
+             {I("key", true),
+              C("Syurui", 12).titled("種類"),
+              I("DenpyoKey"),
+              C("DenpyoNo", 20).titled("番号"),
+              D("TorihikiYMD").titled("取引年月日"),
+              I("TorihikiGaku").titled("取引金額"),
+              I("TorihikisakiCD").titled("取引先CD"),
+              C("TorihikisakiNM", 60).titled("取引先名"),
+              S("HozonYMD").titled("保存日時"),
+              Column{"Atesaki", T::Memo}.titled("送付先"),
+              {"PdfData", T::Blob},
+              C("PdfHash", 64),
+              I("MaeKey"),
+              Column{"Riyu", T::Memo}.titled("訂正理由"),
+              C("ChainHash", 64)},
+             {"key"},
+             {{"HidukeIDX", {"TorihikiYMD", "key"}},
+              {"KingakuIDX", {"TorihikiGaku"}},
+              {"TorihikisakiIDX", {"TorihikisakiCD", "TorihikiYMD"}},
+              {"SyuruiIDX", {"Syurui", "TorihikiYMD"}},
+              {"DenpyoIDX", {"Syurui", "DenpyoKey", "key"}}}},
+            {kArchiveSettingsTable,
+             "電子保存設定テーブルのチェック",
+             {I("key", true), I("HozonNensu"), I("HeadKey"), C("HeadHash", 64)},
+             {"key"},
+             {}}};
+}
+
 QString typeSql(const Column &c, TEngineDialect dialect)
 {
     const bool pg = dialect == TEngineDialect::PostgreSQL;
@@ -259,6 +293,12 @@ QString indexScript(const Table &table, const QList<Index> &indexes)
 const QList<Table> &tables()
 {
     static const QList<Table> all = buildTables();
+    return all;
+}
+
+const QList<Table> &archiveTables()
+{
+    static const QList<Table> all = buildArchiveTables();
     return all;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The fifteen tables of the program: columns, primary keys and indexes, written as DDL for the
-// engine in use. Index names carry the table's name in front, so that every one is unique in the
-// database (names such as "NMIDX" would otherwise clash between tables).
+// The fifteen tables of the program (and the archive's two, below): columns, primary keys and indexes,
+// written as DDL for the engine in use. Index names carry the table's name in front, so that every one is
+// unique in the database (names such as "NMIDX" would otherwise clash between tables).
 #include "data/Engine.h"
 
 #include <QList>
@@ -70,6 +70,13 @@ struct Table
 // In the order they are checked at start.
 const QList<Table> &tables();
 const Table *table(const QString &name);
+
+// The archive of sent documents (電子保存) and its one settings row, made by a later layout step
+// and kept apart from tables(): a backup carries them, and a restore keeps them as they are in the
+// database (they are never rewritten).
+inline constexpr auto kArchiveTable = "DensiHozon";
+inline constexpr auto kArchiveSettingsTable = "DensiHozonSettei";
+const QList<Table> &archiveTables();
 
 // The creation text of a table: CREATE TABLE and its CREATE INDEX statements, separated by ";".
 QString creationScript(const Table &table, TEngineDialect dialect);

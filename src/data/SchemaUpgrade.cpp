@@ -88,6 +88,23 @@ void createOwnIndexes(TEngineDatabase &db, const SchemaCatalogue &catalogue)
                 exec(db, Schema::indexSql(table, index));
 }
 
+// 5. The archive of sent documents with its settings row's table (empty; the first archived
+// document makes the row).
+bool hasArchive(const SchemaCatalogue &catalogue)
+{
+    for (const Schema::Table &table : Schema::archiveTables())
+        if (!hasTable(catalogue, table))
+            return false;
+    return true;
+}
+
+void createArchive(TEngineDatabase &db, const SchemaCatalogue &catalogue)
+{
+    for (const Schema::Table &table : Schema::archiveTables())
+        if (!hasTable(catalogue, table))
+            exec(db, Schema::creationScript(table, db.dialect()));
+}
+
 // The database's version, read under the layout lock. A database without one gets the version
 // its catalogue shows recorded now, once.
 int versionUnderLock(TEngineDatabase &db, const SchemaCatalogue &catalogue)
@@ -129,6 +146,7 @@ const QList<Step> &steps()
         {2, "customer honorific", hasHonorific, addHonorific},
         {3, "tax columns", hasTaxColumns, addTaxColumns},
         {4, "own indexes", hasOwnIndexes, createOwnIndexes},
+        {5, "archive", hasArchive, createArchive},
     };
     return all;
 }

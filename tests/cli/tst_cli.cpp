@@ -1,5 +1,6 @@
 // kadomel-cli run as a script runs it: its commands, its messages and exit codes, and that a
 // failure writes nothing. On SQLite and on PostgreSQL.
+#include "archive/DocumentArchive.h"
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
 #include "DocumentFixture.h"
@@ -122,6 +123,14 @@ private Q_SLOTS:
         QTest::addRow("closing for notes")
             << QStringList{"render", "--kind", "nohin", "--closing", "2010/01/31", "--pdf", "a"} << 2
             << "--kind seikyu にだけ";
+        QTest::addRow("archive without what to do")
+            << QStringList{"archive"} << 2 << "search、verify または export";
+        QTest::addRow("archive export without a period")
+            << QStringList{"archive", "export", "--from", "2024/01/01", "out"} << 2 << "書き出す期間";
+        QTest::addRow("archive search of another kind")
+            << QStringList{"archive", "search", "--kind", "ineitest"} << 2 << "--kind には mitumori";
+        QTest::addRow("archive search by an amount in words")
+            << QStringList{"archive", "search", "--min", "many"} << 2 << "--min には金額を整数で";
     }
     void badCommandLines()
     {
@@ -641,6 +650,42 @@ private Q_SLOTS:
             cli({QStringLiteral("--home"), home.path(), QStringLiteral("import-postal"), kSample});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("データベースへの接続に失敗しました")), qPrintable(run.err));
+    }
+
+    // The archive's three commands: a search by amount and a part of a name, verify on a whole and
+    // on a changed archive, and the export.
+    void archiveSearchVerifyAndExport()
+    {
+        for (int i = 1; i <= 2; ++i) {
+            ArchiveEntry e;
+            e.kind = i == 1 ? Numbering::Kind::Seikyu : Numbering::Kind::Nohin;
+            e.documentKey = i;
+            e.number = QStringLiteral("X-%1").arg(i);
+            e.date = QDate(2024, 2, 10 * i);
+            e.amount = 500 * i;
+            e.customerCode = i;
+            e.customerName = i == 1 ? QStringLiteral("山田商事") : QStringLiteral("佐藤工業");
+            e.pdf = QByteArray("%PDF-1.4 ") + e.number.toUtf8();
+            DocumentArchive::append(t->db(), e);
+        }
+        const Run found = cli({"archive", "search", "--max", "600", "--customer", "山田"});
+        QCOMPARE(found.exitCode, 0);
+        QVERIFY2(found.out.startsWith(QStringLiteral("請求書\tX-1\t2024/02/10\t500\t1 山田商事\t")),
+                 qPrintable(found.out));
+        QCOMPARE(found.out.count(QLatin1Char('\n')), 1);
+        const Run whole = cli({"archive", "verify"});
+        QCOMPARE(whole.exitCode, 0);
+        QVERIFY2(whole.out.contains(QStringLiteral("2 件")), qPrintable(whole.out));
+        QTemporaryDir out;
+        const Run exported =
+            cli({"archive", "export", "--from", "2024/02/01", "--to", "2024/02/29", out.path()});
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.pdf")}).size(), 2);
+        QVERIFY(QFile::exists(QDir(out.path()).filePath(QStringLiteral("index.csv"))));
+        t->exec(QStringLiteral("update DensiHozon set TorihikiGaku = 1 where key = 2"));
+        const Run broken = cli({"archive", "verify"});
+        QCOMPARE(broken.exitCode, 1);
+        QVERIFY2(broken.err.contains(QStringLiteral("2 番の行")), qPrintable(broken.err));
     }
 };
 

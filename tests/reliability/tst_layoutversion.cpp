@@ -18,7 +18,7 @@
 namespace {
 
 // How the test builds a database as an earlier version of the program left it.
-enum class Earlier { Empty, BeforeHonorific, BeforeTaxColumns, BeforeOwnIndexes };
+enum class Earlier { Empty, BeforeHonorific, BeforeTaxColumns, BeforeOwnIndexes, BeforeArchive };
 
 void runOn(TEngineDatabase &db, const QString &sql)
 {
@@ -55,6 +55,10 @@ class TestLayoutVersion : public QObject
     void makeEarlier(Earlier layout)
     {
         t->forgetLayoutVersion();
+        for (const Schema::Table &table : Schema::archiveTables())
+            t->exec(QStringLiteral("drop table %1").arg(QLatin1String(table.name)));
+        if (layout == Earlier::BeforeArchive)
+            return;
         if (layout == Earlier::Empty) {
             for (const Schema::Table &table : Schema::tables())
                 t->exec(QStringLiteral("drop table %1").arg(QLatin1String(table.name)));
@@ -153,12 +157,13 @@ private Q_SLOTS:
         QTest::addColumn<Earlier>("layout");
         QTest::addColumn<int>("found");
         QTest::addColumn<QList<int>>("recorded"); // the version found (none for 0), then each step run
-        QTest::addRow("an empty database") << Earlier::Empty << 0 << QList<int>{1, 2, 3, 4};
+        QTest::addRow("an empty database") << Earlier::Empty << 0 << QList<int>{1, 2, 3, 4, 5};
         QTest::addRow("before the customers' honorific")
-            << Earlier::BeforeHonorific << 1 << QList<int>{1, 2, 3, 4};
-        QTest::addRow("before the tax columns") << Earlier::BeforeTaxColumns << 2 << QList<int>{2, 3, 4};
+            << Earlier::BeforeHonorific << 1 << QList<int>{1, 2, 3, 4, 5};
+        QTest::addRow("before the tax columns") << Earlier::BeforeTaxColumns << 2 << QList<int>{2, 3, 4, 5};
         QTest::addRow("before the program's own indexes")
-            << Earlier::BeforeOwnIndexes << 3 << QList<int>{3, 4};
+            << Earlier::BeforeOwnIndexes << 3 << QList<int>{3, 4, 5};
+        QTest::addRow("before the archive") << Earlier::BeforeArchive << 4 << QList<int>{4, 5};
     }
     void everyEarlierLayoutIsBroughtUpToDate()
     {
@@ -198,7 +203,7 @@ private Q_SLOTS:
         t->exec(QStringLiteral("drop trigger fail_honorific%1")
                     .arg(t->isPostgres() ? QStringLiteral(" on Torihikisaki") : QString()));
         t->module().CheckTables();
-        QCOMPARE(recordedVersions(), (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(recordedVersions(), (QList<int>{1, 2, 3, 4, 5}));
         QCOMPARE(t->scalar(QStringLiteral("select Keisyo from Torihikisaki")).toString(),
                  QStringLiteral("御中"));
     }
@@ -238,7 +243,7 @@ private Q_SLOTS:
                 thread->wait();
             const QString errors = copies[0].error + copies[1].error;
             QCOMPARE(errors, QString());
-            QCOMPARE(recordedVersions(), (QList<int>{2, 3, 4}));
+            QCOMPARE(recordedVersions(), (QList<int>{2, 3, 4, 5}));
             QCOMPARE(foundVersion(), SchemaUpgrade::currentVersion());
         }
     }
@@ -263,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(schemaVersion(), before);
         QCOMPARE(t->fingerprint(), stored);
         QCOMPARE(recordedVersions().last(), SchemaUpgrade::currentVersion() + 1);
-        QCOMPARE(foundVersion(), SchemaUpgrade::currentVersion() - 1); // the index is still missing
+        QCOMPARE(foundVersion(), 3); // the index of layout 4 is still missing
     }
 
     // Both programs refuse it: kadomel-cli before its command writes, the window program at its start.

@@ -2,6 +2,7 @@
 // engine is watched while each write path runs, on SQLite and on PostgreSQL. Each path is one write
 // transaction (the order holds within a transaction); the layout upgrade's steps lock one table.
 #include "app/DocumentDeletion.h"
+#include "archive/DocumentArchive.h"
 #include "billing/InvoiceDeletion.h"
 #include "billing/InvoiceRun.h"
 #include "billing/PaymentStore.h"
@@ -196,6 +197,16 @@ private Q_SLOTS:
         QTest::addRow("postal codes loaded") << Path() << Path([](World &w) {
             PostalLoader(w.db()).load(QStringLiteral(KADOMEL_TEST_DATA "/postal/ken_all_sample.csv"));
         }) << S{"Address"};
+        QTest::addRow("document archived, retention raised") << Path() << Path([](World &w) {
+            ArchiveEntry e;
+            e.kind = Numbering::Kind::Nohin;
+            e.documentKey = w.note;
+            e.number = QStringLiteral("N-1");
+            e.date = QDate(2026, 1, 10);
+            e.pdf = QByteArrayLiteral("%PDF-1.4");
+            DocumentArchive::append(w.db(), e);
+            DocumentArchive::setRetentionYears(w.db(), 10);
+        }) << S{"DensiHozon"};
         QTest::addRow("layout of an earlier version upgraded")
             << Path([](World &w) { w.t.forgetLayoutVersion(); })
             << Path([](World &w) { w.t.module().CheckTables(); }) << S{"LayoutVersion"};
