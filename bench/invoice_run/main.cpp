@@ -13,6 +13,7 @@
 #include "billing/ClosingDays.h"
 #include "billing/InvoiceBatch.h"
 #include "billing/InvoiceRun.h"
+#include "common/Clock.h"
 #include "data/TDMdata.h"
 #include "report/engine/ReportFonts.h"
 #include "report/layouts/DocumentOutput.h"
@@ -240,7 +241,7 @@ Round oneRound(TDMdata &data, QList<int> &made)
     timer.start();
     double cpu = cpuSeconds();
     InvoiceRun run(db);
-    made = run.run(customers, kClosing);
+    made = run.run(customers, kClosing, Clock::now());
     round.runSeconds = timer.nsecsElapsed() / 1e9;
     round.runCpu = cpuSeconds() - cpu;
     if (made.size() != n.customers)
