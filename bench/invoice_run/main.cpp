@@ -14,6 +14,7 @@
 #include "billing/InvoiceBatch.h"
 #include "billing/InvoiceRun.h"
 #include "common/Clock.h"
+#include "data/AppContext.h"
 #include "data/TDMdata.h"
 #include "report/engine/ReportFonts.h"
 #include "report/layouts/DocumentOutput.h"
@@ -282,6 +283,9 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
     if (!render || made.isEmpty())
         return;
 
+    // The report windows, made alone, work with the standing context.
+    AppContext context(data);
+    const StandingContext standing(context);
     if (withPdf) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
