@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 #include "billing/InvoiceRun.h"
 #include "billing/PaymentStore.h"
+#include "common/Clock.h"
 #include "data/TDMdata.h"
 
 #include <cstdio>
@@ -103,7 +104,7 @@ int savePayments(const QString &where)
         QElapsedTimer t;
         t.start();
         try {
-            PaymentStore::save(db, p, settings, fiscal);
+            PaymentStore::save(db, p, settings, fiscal, Clock::now());
         } catch (const AppError &e) {
             ++failures;
             if (firstError.isEmpty())
@@ -128,7 +129,7 @@ int secondRun(const QString &where)
     int done = 1;
     try {
         InvoiceRun run(*data.DataDB);
-        run.run(allCustomers(), kClosing);
+        run.run(allCustomers(), kClosing, Clock::now());
     } catch (const AppError &e) {
         done = 0;
         std::fprintf(stderr, "%s\n", qPrintable(e.message().simplified()));
@@ -158,7 +159,7 @@ void measureRunAlone(TDMdata &data)
     fill(*data.DataDB);
     QElapsedTimer t;
     t.start();
-    InvoiceRun(*data.DataDB).run(allCustomers(), kClosing);
+    InvoiceRun(*data.DataDB).run(allCustomers(), kClosing, Clock::now());
     report("run_alone_s", double(t.nsecsElapsed()) / 1e9);
 }
 
@@ -180,7 +181,7 @@ void measure(const char *engine, TDMdata &data, const QString &where)
     t.start();
     int made = 0;
     try {
-        made = int(run.run(allCustomers(), kClosing).size());
+        made = int(run.run(allCustomers(), kClosing, Clock::now()).size());
     } catch (const AppError &e) {
         fail(QStringLiteral("the run failed: ") + e.message().simplified());
     }

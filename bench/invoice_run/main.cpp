@@ -14,6 +14,8 @@
 #include "billing/ClosingDays.h"
 #include "billing/InvoiceBatch.h"
 #include "billing/InvoiceRun.h"
+#include "common/Clock.h"
+#include "data/AppContext.h"
 #include "data/TDMdata.h"
 #include "report/engine/ReportFonts.h"
 #include "report/layouts/DocumentOutput.h"
@@ -269,7 +271,7 @@ Round oneRound(TDMdata &data, QList<int> &made)
     timer.start();
     double cpu = cpuSeconds();
     InvoiceRun run(db);
-    made = run.run(customers, kClosing);
+    made = run.run(customers, kClosing, Clock::now());
     round.runSeconds = timer.nsecsElapsed() / 1e9;
     round.runCpu = cpuSeconds() - cpu;
     if (made.size() != n.customers)
@@ -310,6 +312,9 @@ void measure(const char *engine, TDMdata &data, bool render, bool withPdf)
     if (!render || made.isEmpty())
         return;
 
+    // The report windows, made alone, work with the standing context.
+    AppContext context(data);
+    const StandingContext standing(context);
     if (withPdf) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));

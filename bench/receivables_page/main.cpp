@@ -12,6 +12,7 @@
 #include "billing/Receivables.h"
 #include "billing/ui/ReceivablesPage.h"
 #include "common/Clock.h"
+#include "data/AppContext.h"
 #include "data/TDMdata.h"
 
 #include <cstdio>
@@ -174,6 +175,9 @@ Figures measure(TDMdata &data, int documents)
         reads << timer.nsecsElapsed() / 1e6;
         customers = int(rows.size());
     }
+    // The page, made alone, works with the standing context.
+    AppContext context(data);
+    const StandingContext standing(context);
     return {pageOpenMs(db), median(reads), customers};
 }
 

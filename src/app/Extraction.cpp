@@ -1,7 +1,6 @@
 #include "app/Extraction.h"
 
 #include "common/AppError.h"
-#include "common/Clock.h"
 #include "common/Ukansu.h"
 #include "data/Engine.h"
 #include "data/LikeFilter.h"
@@ -11,15 +10,15 @@ namespace Extraction {
 namespace {
 
 // Today minus the days, kept within the years a date column holds.
-QDate daysAgo(int days)
+QDate daysAgo(const QDate &today, int days)
 {
-    const QDate date = Clock::today().addDays(-qint64(days));
+    const QDate date = today.addDays(-qint64(days));
     return qBound(QDate(1, 1, 1), date, QDate(9999, 12, 31));
 }
 
 } // namespace
 
-void build(TEngineQuery &list, Page page, const Filter &filter)
+void build(TEngineQuery &list, Page page, const Filter &filter, const QDate &today)
 {
     const bool byDays = !filter.days.isEmpty();
     const int days = byDays ? TextToInteger(filter.days) : 0;
@@ -59,13 +58,13 @@ void build(TEngineQuery &list, Page page, const Filter &filter)
         list.ParamByName(QStringLiteral("JisyaTanto"))
             .setAsString(LikeFilter::containsPattern(dialect, filter.staff));
     if (byDays)
-        list.ParamByName(dateColumn).setAsDate(daysAgo(days));
+        list.ParamByName(dateColumn).setAsDate(daysAgo(today, days));
 }
 
-void run(TEngineQuery &list, Page page, const Filter &filter)
+void run(TEngineQuery &list, Page page, const Filter &filter, const QDate &today)
 {
     list.Close();
-    build(list, page, filter);
+    build(list, page, filter, today);
     list.Open();
     list.First();
 }

@@ -3,6 +3,7 @@
 // its customer, staff and days filters and its order, and the first/last moves of a list.
 #include "app/DocumentLists.h"
 
+#include <QDate>
 #include <QString>
 
 class TEngineQuery;
@@ -23,13 +24,13 @@ struct Filter
 };
 
 // Rebuilds the page's statement from the filter and opens the list at its first row. Every typed
-// text and the customer's key are bound as parameters; texts are matched literally. A days text that is no
-// whole number raises
+// text and the customer's key are bound as parameters; texts are matched literally. The days count
+// back from `today`. A days text that is no whole number raises
 // "'text' は整数ではありません" and leaves the list closed.
-void run(TEngineQuery &list, Page page, const Filter &filter);
+void run(TEngineQuery &list, Page page, const Filter &filter, const QDate &today);
 
 // The statement of run() without opening it.
-void build(TEngineQuery &list, Page page, const Filter &filter);
+void build(TEngineQuery &list, Page page, const Filter &filter, const QDate &today);
 
 // "先頭へ" and "末尾へ"; on a closed list they raise the data layer's message.
 void moveToFirst(TEngineQuery &list);

@@ -1,7 +1,6 @@
 #include "billing/InvoiceRun.h"
 
 #include "billing/Unbilled.h"
-#include "common/Clock.h"
 #include "common/DisplayFormat.h"
 #include "data/Engine.h"
 #include "data/RowStatements.h"
@@ -108,7 +107,7 @@ InvoiceRun::InvoiceRun(TEngineDatabase &db)
 
 InvoiceRun::~InvoiceRun() = default;
 
-QList<int> InvoiceRun::run(const QList<int> &customers, const QDate &closing)
+QList<int> InvoiceRun::run(const QList<int> &customers, const QDate &closing, const QDateTime &now)
 {
     QList<int> made;
     m_refused.clear();
@@ -116,7 +115,7 @@ QList<int> InvoiceRun::run(const QList<int> &customers, const QDate &closing)
         m_progress(0, int(customers.size()));
     for (int i = 0; i < customers.size(); ++i) {
         try {
-            if (const std::optional<int> key = billCustomer(customers[i], closing))
+            if (const std::optional<int> key = billCustomer(customers[i], closing, now))
                 made.append(*key);
         } catch (const ClosingOrderError &e) {
             m_refused.append({customers[i], e.message()});
@@ -129,7 +128,7 @@ QList<int> InvoiceRun::run(const QList<int> &customers, const QDate &closing)
     return made;
 }
 
-std::optional<int> InvoiceRun::billCustomer(int customer, const QDate &closing)
+std::optional<int> InvoiceRun::billCustomer(int customer, const QDate &closing, const QDateTime &now)
 {
     TEngineTransaction transaction(m_db);
     // Saves of notes and payments take the customers' lock, their deletions the lock of their table:
@@ -142,7 +141,7 @@ std::optional<int> InvoiceRun::billCustomer(int customer, const QDate &closing)
         return std::nullopt; // the guard ends the transaction, which wrote nothing
     if (u->laterInvoice)
         refuseEarlierClosing(customer, closing, u->name);
-    const int key = writeInvoice(customer, closing, *u);
+    const int key = writeInvoice(customer, closing, *u, now);
     m_q->markPayments.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(key);
     m_q->markPayments.ExecSQL();
     m_q->markNotes.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(key);
@@ -178,7 +177,8 @@ void InvoiceRun::refuseEarlierClosing(int customer, const QDate &closing, const 
 // lines are copied first: with the tax option the copy returns their rates and amounts, the sums per
 // rate and their tax are stored with the invoice, and when prices are without tax that tax is added to
 // the invoice amount. The invoice row is written once, complete.
-int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerFigures &u)
+int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerFigures &u,
+                             const QDateTime &now)
 {
     Statements &q = *m_q;
     const qint64 zenkai = u.previousInvoiceAmount, nyukin = u.paymentSum, hanbai = u.noteSum;
@@ -201,7 +201,6 @@ int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerF
         q.copyLines.ExecSQL();
     }
 
-    const QDateTime now = Clock::now();
     TEngineQuery &ins = q.insertInvoice;
     ins.ParamByName(QStringLiteral("Key")).setAsInteger(n.key);
     ins.ParamByName(QStringLiteral("SeikyuNo")).setAsString(n.number);

@@ -69,17 +69,18 @@ public:
     // done customers of total; called before the first and after each customer.
     void setProgress(std::function<void(int done, int total)> progress) { m_progress = std::move(progress); }
 
-    // Bills the customers in the order given; returns the keys of the invoices made. A customer whose
+    // Bills the customers in the order given, the invoices issued and stamped at `now`; returns the
+    // keys of the invoices made. A customer whose
     // latest invoice is for a later closing date is skipped and listed in refused(); the others still
     // run. Throws InvoiceRunError (carrying the engine's or the amount check's message) at the first
     // failure.
-    QList<int> run(const QList<int> &customers, const QDate &closing);
+    QList<int> run(const QList<int> &customers, const QDate &closing, const QDateTime &now);
     // The customers the last run skipped, in the order met.
     const QList<InvoiceRunRefusal> &refused() const { return m_refused; }
     // One customer in its own transaction; the new invoice's key, or nothing when it has nothing
     // unbilled up to the closing date. Throws ClosingOrderError, writing nothing, when the customer's
     // latest invoice has a later closing date (the same date is allowed).
-    std::optional<int> billCustomer(int customer, const QDate &closing);
+    std::optional<int> billCustomer(int customer, const QDate &closing, const QDateTime &now);
 
 private:
     struct Statements;
@@ -94,7 +95,8 @@ private:
         qint64 noteCount, noteSum;
         bool laterInvoice;
     };
-    int writeInvoice(int customer, const QDate &closing, const CustomerFigures &figures);
+    int writeInvoice(int customer, const QDate &closing, const CustomerFigures &figures,
+                     const QDateTime &now);
     [[noreturn]] void refuseEarlierClosing(int customer, const QDate &closing, const QString &name);
 
     TEngineDatabase &m_db;

@@ -1,6 +1,5 @@
 #include "billing/PaymentStore.h"
 
-#include "common/Clock.h"
 #include "common/DisplayFormat.h"
 #include "common/Ukansu.h"
 #include "data/Engine.h"
@@ -89,7 +88,7 @@ void lockCustomer(TEngineDatabase &db, int customerKey)
 }
 
 int insert(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanSettei &settings,
-           int fiscalYearStart)
+           int fiscalYearStart, const QDateTime &now)
 {
     const Numbering::Numbered n = Numbering::take(db, Numbering::Kind::Ryosyusyou, settings, fiscalYearStart,
                                                   p.NyukinYMD, 0, p.RyosyuNo);
@@ -104,7 +103,7 @@ int insert(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanS
     q.ParamByName(QStringLiteral("NyukinM")).setAsInteger(p.NyukinYMD.month());
     q.ParamByName(QStringLiteral("Seq")).setAsInteger(n.seq);
     q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(0);
-    q.ParamByName(QStringLiteral("TorokuYMD")).setAsDateTime(Clock::now());
+    q.ParamByName(QStringLiteral("TorokuYMD")).setAsDateTime(now);
     q.ExecSQL();
     return n.key;
 }
@@ -122,7 +121,8 @@ QStringList keptColumns()
 // it was given when the payment was created. The row is changed only while it still carries the
 // invoice key read when the window opened: an invoice run (or an invoice deletion) at another
 // computer since then refuses the save, for the invoice would no longer count what the payment says.
-void update(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanSettei &settings)
+void update(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanSettei &settings,
+            const QDateTime &now)
 {
     const bool typedNumber = numberTyped(settings);
     TEngineQuery q(&db);
@@ -132,7 +132,7 @@ void update(TEngineDatabase &db, const PaymentRecord &p, const Numbering::Saiban
     q.setSql(
         {RowStatements::updateSql(kTable, written, {QStringLiteral("Key"), QStringLiteral("SeikyuKey")})});
     columns().bind(q, p);
-    q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(Clock::now());
+    q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(now);
     q.ParamByName(QStringLiteral("Key")).setAsInteger(p.key);
     q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(p.SeikyuKey);
     q.ExecSQL();
@@ -219,16 +219,16 @@ int amountFromText(const QString &text)
 }
 
 int save(TEngineDatabase &db, const PaymentRecord &payment, const Numbering::SaibanSettei &settings,
-         int fiscalYearStart)
+         int fiscalYearStart, const QDateTime &now)
 {
     checkTexts(payment, settings);
     TEngineTransaction transaction(db);
     lockCustomer(db, payment.TorihikisakiKey);
     int key = payment.key;
     if (key == 0)
-        key = insert(db, payment, settings, fiscalYearStart);
+        key = insert(db, payment, settings, fiscalYearStart, now);
     else
-        update(db, payment, settings);
+        update(db, payment, settings, now);
     transaction.commit();
     return key;
 }

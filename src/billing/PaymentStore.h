@@ -77,8 +77,9 @@ int amountFromText(const QString &text);
 // number, except under "手入力", where the typed number is stored.
 // Throws AppError without a customer, for a customer or payment that another computer has deleted,
 // for a payment whose invoice key another computer changed since it was read (payment.SeikyuKey),
-// and for texts too long for their columns; nothing is stored then.
+// and for texts too long for their columns; nothing is stored then. The registration time and the
+// time of a change are `now`.
 int save(TEngineDatabase &db, const PaymentRecord &payment, const Numbering::SaibanSettei &settings,
-         int fiscalYearStart);
+         int fiscalYearStart, const QDateTime &now);
 
 } // namespace PaymentStore

@@ -57,7 +57,7 @@ InvoiceRunOutcome runInvoices(const AppContext &context, const QDate &closing, s
     });
     try {
         InvoiceRunOutcome outcome;
-        outcome.made = int(run.run(customers, closing).size());
+        outcome.made = int(run.run(customers, closing, context.now()).size());
         if (!run.refused().isEmpty())
             outcome.refusals = refusalReport(run.refused());
         return outcome;

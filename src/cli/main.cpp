@@ -120,7 +120,7 @@ int importCsv(const AppContext &context, const CliOptions &options)
         return 1;
     }
     const CsvImport::Outcome outcome =
-        CsvImport::apply(context.db(), preview, existing, options.goodRowsOnly);
+        CsvImport::apply(context.db(), preview, existing, options.goodRowsOnly, context.now());
     print(stdout, QStringLiteral("追加 %1 件、更新 %2 件、変更なし %3 件、読み飛ばし %4 件\n")
                       .arg(outcome.added)
                       .arg(outcome.updated)

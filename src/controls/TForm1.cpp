@@ -93,10 +93,13 @@ AppContext &TForm1::context() const
     return windowContext(this);
 }
 
-// The placement needs no database: a window made alone keeps it in the program's file.
+// The placement needs no database: a window made alone keeps it in the standing context's file, or
+// in the program's when none stands.
 Configuration TForm1::configuration() const
 {
     const AppContext *given = givenContext(this);
+    if (!given)
+        given = AppContext::standing();
     return given ? given->configuration() : Configuration();
 }
 

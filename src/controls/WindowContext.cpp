@@ -2,24 +2,8 @@
 
 #include "controls/TForm1.h"
 #include "data/AppContext.h"
-#include "data/TDMdata.h"
 
-#include <memory>
-#include <QCoreApplication>
-
-namespace {
-
-AppContext &contextOfExistingData()
-{
-    static std::unique_ptr<AppContext> context;
-    if (!DMdata)
-        new TDMdata(qApp);
-    if (!context || &context->data() != DMdata)
-        context = std::make_unique<AppContext>(*DMdata);
-    return *context;
-}
-
-} // namespace
+#include <QtGlobal>
 
 AppContext *givenContext(const QWidget *window)
 {
@@ -31,6 +15,11 @@ AppContext *givenContext(const QWidget *window)
 
 AppContext &windowContext(const QWidget *window)
 {
-    AppContext *given = givenContext(window);
-    return given ? *given : contextOfExistingData();
+    if (AppContext *given = givenContext(window))
+        return *given;
+    AppContext *standing = AppContext::standing();
+    if (!standing)
+        qFatal("A window needs the program's context: none was given to it or to the window it was "
+               "opened from, and none stands (the main window or the caller makes one standing)");
+    return *standing;
 }

@@ -2,6 +2,11 @@
 // What the windows and the commands work with: the data module with the database, this computer's
 // configuration and the clock. The program and kadomel-cli make one at start (see StartUp); tests
 // make one over their own data module.
+//
+// The standing context is the one a window works with when it was opened without a parent that was
+// given one: the main window makes its context standing while it exists, and the tests' databases
+// theirs. A StandingContext holds it; when it ends, the context that stood before stands
+// again, and a context that is destroyed stops standing.
 #include "common/Clock.h"
 #include "data/Configuration.h"
 
@@ -27,8 +32,24 @@ public:
     QDate today() const { return Clock::today(); }
     QDateTime now() const { return Clock::now(); }
 
+    // The latest context made standing that still stands, or nullptr.
+    static AppContext *standing();
+
 private:
     std::unique_ptr<TDMdata> m_owned;
     TDMdata *m_data;
     Configuration m_configuration;
+};
+
+// Makes a context the standing one for the object's lifetime.
+class StandingContext
+{
+public:
+    explicit StandingContext(AppContext &context);
+    ~StandingContext();
+    StandingContext(const StandingContext &) = delete;
+    StandingContext &operator=(const StandingContext &) = delete;
+
+private:
+    AppContext *m_context;
 };

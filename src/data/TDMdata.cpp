@@ -4,22 +4,17 @@
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 
-TDMdata *DMdata = nullptr;
-
 TDMdata::TDMdata(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DMdata"));
     Session1.Active = false; // nothing is open until start-up has applied the configuration
     DataDB = new TEngineDatabase(&Session1, QStringLiteral("DataDB"), this);
     DataDB->setLockOrder(LockOrder::tables());
-    DMdata = this;
 }
 
 TDMdata::~TDMdata()
 {
     DataDB->Close();
-    if (DMdata == this)
-        DMdata = nullptr;
 }
 
 void TDMdata::CheckTables(const std::function<void(const QString &)> &status)

@@ -22,6 +22,3 @@ public:
     // status callback first. Throws EngineError when a step fails.
     void CheckTables(const std::function<void(const QString &)> &status = {});
 };
-
-// The program's one data module; set while it exists.
-extern TDMdata *DMdata;

@@ -1,6 +1,5 @@
 #include "documents/DocumentStore.h"
 
-#include "common/Clock.h"
 #include "common/DisplayFormat.h"
 #include "data/Engine.h"
 #include "data/RecordColumns.h"
@@ -131,7 +130,8 @@ qint64 sumOf(const QList<DocumentLine> &lines)
 
 // The customer of the document: registered now when it names none. The customers' lock is held
 // until the commit, so a customer that exists here cannot be deleted before the document is stored.
-int customerFor(TEngineDatabase &db, const DocumentRecord &document, const CustomerRecord &newCustomer)
+int customerFor(TEngineDatabase &db, const DocumentRecord &document, const CustomerRecord &newCustomer,
+                const QDateTime &now)
 {
     db.LockForNumbering(QStringLiteral("Torihikisaki"));
     if (document.TorihikisakiKey == 0) {
@@ -141,7 +141,7 @@ int customerFor(TEngineDatabase &db, const DocumentRecord &document, const Custo
         c.Kisyuzan = 0;
         c.ZenkaiSeikyuGaku = 0;
         c.SeikyuSimebi = 0;
-        return CustomerStore::insert(db, c);
+        return CustomerStore::insert(db, c, now);
     }
     if (!CustomerStore::load(db, document.TorihikisakiKey))
         throw AppError(QStringLiteral("取引先（Key %1）は他のコンピュータで削除されています。"
@@ -224,7 +224,7 @@ void bindSums(TEngineQuery &q, const ConsumptionTax::RateSums &s)
 }
 
 void insertHeader(TEngineDatabase &db, Kind kind, const DocumentRecord &d, const SavedDocument &s,
-                  int seikyuKey, const ConsumptionTax::Settings &tax)
+                  int seikyuKey, const ConsumptionTax::Settings &tax, const QDateTime &now)
 {
     TEngineQuery q(&db);
     insertWholeRow(q, headerTable(kind), tax.enabled);
@@ -242,7 +242,7 @@ void insertHeader(TEngineDatabase &db, Kind kind, const DocumentRecord &d, const
         q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(seikyuKey);
     q.ParamByName(QStringLiteral("HidukeY")).setAsInteger(d.Hiduke.year());
     q.ParamByName(QStringLiteral("HidukeM")).setAsInteger(d.Hiduke.month());
-    q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(Clock::now());
+    q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(now);
     q.ExecSQL();
 }
 
@@ -362,14 +362,15 @@ void checkHeader(const DocumentRecord &document, const SaveOptions &options)
                                       "入力してから保存してください"));
 }
 
-SavedDocument save(TEngineDatabase &db, Kind kind, const DocumentRecord &document, const SaveOptions &options)
+SavedDocument save(TEngineDatabase &db, Kind kind, const DocumentRecord &document, const SaveOptions &options,
+                   const QDateTime &now)
 {
     checkAmounts(document.lines);
     checkTexts(kind, document.lines);
     checkHeader(document, options);
     TEngineTransaction transaction(db);
     SavedDocument saved;
-    saved.TorihikisakiKey = customerFor(db, document, options.newCustomer);
+    saved.TorihikisakiKey = customerFor(db, document, options.newCustomer, now);
     db.LockForNumbering(headerTable(kind));
     const int seikyuKey = document.key != 0 ? deleteStored(db, kind, document) : 0;
     const Numbering::Numbered n = Numbering::take(db, kind, options.settings, options.fiscalYearStart,
@@ -377,7 +378,7 @@ SavedDocument save(TEngineDatabase &db, Kind kind, const DocumentRecord &documen
     saved.key = n.key;
     saved.number = n.number;
     saved.Seq = n.seq;
-    insertHeader(db, kind, document, saved, seikyuKey, options.tax);
+    insertHeader(db, kind, document, saved, seikyuKey, options.tax, now);
     insertLines(db, kind, document.lines, saved.key, options.tax.enabled);
     transaction.commit();
     return saved;

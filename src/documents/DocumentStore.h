@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -79,9 +80,10 @@ ConsumptionTax::RateSums taxSumsOf(const QList<DocumentLine> &lines, const Consu
 // an amount or total beyond 32 bits, a line's name or unit longer than its column (naming the row), a
 // missing or unreadable date, a new customer without a name, a number longer than its column, a
 // customer or a document deleted meanwhile at another computer, a delivery note whose invoice key
-// another computer changed since it was read (document.SeikyuKey), and any engine failure.
-SavedDocument save(TEngineDatabase &db, Kind kind, const DocumentRecord &document,
-                   const SaveOptions &options);
+// another computer changed since it was read (document.SeikyuKey), and any engine failure. The
+// document's time of change, and a new customer's registration, is `now`.
+SavedDocument save(TEngineDatabase &db, Kind kind, const DocumentRecord &document, const SaveOptions &options,
+                   const QDateTime &now);
 
 // Whether saving `edited` changes what the invoice of the billed delivery note `opened` counted: its
 // amount (the sum of the lines), its customer or its date. The editor asks before such a save.

@@ -649,13 +649,13 @@ QString conflictOf(TEngineDatabase &db, const Preview &p, const Row &row, const 
     return QStringLiteral("%1 がほかのコンピュータで変更されました").arg(changed.join(QStringLiteral("、")));
 }
 
-int insertValues(TEngineDatabase &db, Kind kind, const QStringList &values)
+int insertValues(TEngineDatabase &db, Kind kind, const QStringList &values, const QDateTime &now)
 {
     if (kind == Kind::Products) {
         ProductStore::insert(db, productOf(values));
         return values.at(0).toInt();
     }
-    return CustomerStore::insert(db, customerOf(values));
+    return CustomerStore::insert(db, customerOf(values), now);
 }
 
 void updateValues(TEngineDatabase &db, Kind kind, const QStringList &values)
@@ -668,7 +668,8 @@ void updateValues(TEngineDatabase &db, Kind kind, const QStringList &values)
 
 } // namespace
 
-Outcome apply(TEngineDatabase &db, const Preview &preview, Existing existing, bool goodRowsOnly)
+Outcome apply(TEngineDatabase &db, const Preview &preview, Existing existing, bool goodRowsOnly,
+              const QDateTime &importedAt)
 {
     if (!preview.usable())
         throw AppError(QStringLiteral("読み込めないファイルです\n") +
@@ -706,7 +707,7 @@ Outcome apply(TEngineDatabase &db, const Preview &preview, Existing existing, bo
             continue;
         }
         if (!row.existing) {
-            added.insert(insertValues(db, preview.kind, row.values));
+            added.insert(insertValues(db, preview.kind, row.values, importedAt));
             ++outcome.added;
             continue;
         }

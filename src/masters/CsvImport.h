@@ -21,6 +21,7 @@
 // deleted at another computer since, or a customer has had its first invoice meanwhile.
 #include "common/Csv.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -105,7 +106,9 @@ struct Outcome
 };
 // Writes the rows in one transaction. Throws AppError, writing nothing, when the file is unusable, a
 // row is refused and not goodRowsOnly (the message names the first refused rows), or a record changed
-// at another computer since the preview (the message names the rows).
-Outcome apply(TEngineDatabase &db, const Preview &preview, Existing existing, bool goodRowsOnly);
+// at another computer since the preview (the message names the rows). A new customer without a
+// registration time in the file is registered at `importedAt`.
+Outcome apply(TEngineDatabase &db, const Preview &preview, Existing existing, bool goodRowsOnly,
+              const QDateTime &importedAt);
 
 } // namespace CsvImport

@@ -2,7 +2,6 @@
 
 #include "masters/PostalLookup.h"
 
-#include "common/Clock.h"
 #include "data/Engine.h"
 #include "data/RecordColumns.h"
 #include "data/Records.h"
@@ -139,7 +138,7 @@ bool hasInvoice(TEngineDatabase &db, int key)
     return countReferences(db, QStringLiteral("Seikyu"), key) > 0;
 }
 
-int insert(TEngineDatabase &db, const CustomerRecord &customer)
+int insert(TEngineDatabase &db, const CustomerRecord &customer, const QDateTime &now)
 {
     TEngineTransaction transaction(db);
     const int key = db.NewKey(kTable);
@@ -148,7 +147,7 @@ int insert(TEngineDatabase &db, const CustomerRecord &customer)
     bindFields(q, customer);
     q.ParamByName(QStringLiteral("key")).setAsInteger(key);
     q.ParamByName(QStringLiteral("TorokuYMD"))
-        .setAsDateTime(customer.TorokuYMD.isValid() ? customer.TorokuYMD : Clock::now());
+        .setAsDateTime(customer.TorokuYMD.isValid() ? customer.TorokuYMD : now);
     q.ExecSQL();
     transaction.commit();
     return key;

@@ -64,8 +64,8 @@ QList<int> keysByCode(TEngineDatabase &db, int code);
 // Whether an invoice was made for the customer (its carried amounts are then the invoice run's).
 bool hasInvoice(TEngineDatabase &db, int key);
 // Stores a new customer under the table's highest key plus one, registered at customer.TorokuYMD
-// (now when that is not set); returns the key.
-int insert(TEngineDatabase &db, const CustomerRecord &customer);
+// (`now` when that is not set); returns the key.
+int insert(TEngineDatabase &db, const CustomerRecord &customer, const QDateTime &now);
 // Stores the changed fields of the customer with customer.key, under the customers' lock. Throws
 // EngineError when no such customer is left (deleted meanwhile at another computer).
 void update(TEngineDatabase &db, const CustomerRecord &customer);

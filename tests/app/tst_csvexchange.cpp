@@ -4,6 +4,7 @@
 #include "app/CsvExport.h"
 #include "app/MainLists.h"
 #include "billing/Receivables.h"
+#include "common/Clock.h"
 #include "data/Engine.h"
 #include "data/ListCsv.h"
 #include "DocumentFixture.h"
@@ -89,7 +90,7 @@ class TestCsvExchange : public QObject
         o.newCustomer.TorihikisakiNM = QStringLiteral("見積先");
         o.newCustomer.Keisyo = keisyo;
         o.newCustomer.Tel = QStringLiteral("052-000-0000");
-        DocumentStore::save(t->db(), DocumentStore::Kind::Mitumori, d, o);
+        DocumentStore::save(t->db(), DocumentStore::Kind::Mitumori, d, o, Clock::now());
     }
 
 private Q_SLOTS:
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QFETCH(bool, emptied);
         TEngineDatabase &db = t->db();
         for (const CustomerRecord &c : sampleCustomers())
-            CustomerStore::insert(db, c);
+            CustomerStore::insert(db, c, Clock::now());
         for (const QString &keisyo : {QStringLiteral("様"), QString()})
             registerFromAnEditor(keisyo);
         for (const ProductRecord &p : sampleProducts())
@@ -140,7 +141,7 @@ private Q_SLOTS:
             QCOMPARE(preview.encoding, encoding);
             QCOMPARE(preview.updates(CsvImport::Existing::Update), 0);
             const CsvImport::Outcome outcome =
-                CsvImport::apply(db, preview, CsvImport::Existing::Update, false);
+                CsvImport::apply(db, preview, CsvImport::Existing::Update, false, Clock::now());
             QCOMPARE(emptied ? outcome.added : outcome.unchanged, preview.rows.size());
         }
         if (!emptied)
@@ -181,7 +182,7 @@ private Q_SLOTS:
         c.TorihikisakiCD = 1;
         c.TorihikisakiNM = name;
         c.Kisyuzan = -500;
-        CustomerStore::insert(t->db(), c);
+        CustomerStore::insert(t->db(), c, Clock::now());
         const QByteArray bytes =
             Csv::encode(CsvExport::rows(t->db(), CsvExport::Kind::Customers), Csv::Encoding::Utf8);
         QVERIFY2(bytes.contains(written), bytes.constData());
@@ -190,7 +191,7 @@ private Q_SLOTS:
         t->exec(QStringLiteral("delete from Torihikisaki"));
         const CsvImport::Preview preview = CsvImport::preview(t->db(), CsvImport::Kind::Customers, bytes);
         QVERIFY2(preview.problemTexts().isEmpty(), qPrintable(preview.problemTexts().join('\n')));
-        CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, false);
+        CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, false, Clock::now());
         const CustomerRecord back = *CustomerStore::load(t->db(), *CustomerStore::keyByCode(t->db(), 1));
         QCOMPARE(back.TorihikisakiNM, name);
         QCOMPARE(back.Kisyuzan, -500);
@@ -281,14 +282,14 @@ private Q_SLOTS:
             CsvImport::preview(t->db(), CsvImport::Kind::Customers, customerCsv(rows));
         QCOMPARE(preview.refused(), 1);
         try {
-            CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, false);
+            CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, false, Clock::now());
             QFAIL("a file with a refused row was imported");
         } catch (const AppError &e) {
             QVERIFY2(e.message().contains(named), qPrintable(e.message()));
         }
         QCOMPARE(t->fingerprint(), before);
         const CsvImport::Outcome outcome =
-            CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, true);
+            CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, true, Clock::now());
         QCOMPARE(outcome.added, rows.size() - 1);
         QCOMPARE(outcome.skipped, 1);
     }
@@ -300,8 +301,8 @@ private Q_SLOTS:
         QVERIFY(!preview.usable());
         QVERIFY(preview.problemTexts().join('\n').contains(
             QStringLiteral("1 行目 商品CD: この見出しの列がありません")));
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, true));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, CsvImport::apply(t->db(), preview, CsvImport::Existing::Update, true, Clock::now()));
         const CsvImport::Preview open = CsvImport::preview(t->db(), CsvImport::Kind::Products,
                                                            QByteArray("商品CD,商品名\r\n1,\"閉じない\r\n"));
         QVERIFY(
@@ -341,14 +342,15 @@ private Q_SLOTS:
         old.TorihikisakiCD = 5;
         old.TorihikisakiNM = QStringLiteral("旧名");
         old.Tel = QStringLiteral("03-1111-2222");
-        const int key = CustomerStore::insert(t->db(), old);
+        const int key = CustomerStore::insert(t->db(), old, Clock::now());
         const CsvImport::Preview preview =
             CsvImport::preview(t->db(), CsvImport::Kind::Customers,
                                QStringLiteral("取引先CD,取引先名\r\n5,新名\r\n6,新規\r\n").toUtf8());
         QVERIFY(preview.rows.at(0).existing);
         QVERIFY(!preview.rows.at(1).existing);
-        const CsvImport::Outcome outcome = CsvImport::apply(
-            t->db(), preview, skip ? CsvImport::Existing::Skip : CsvImport::Existing::Update, false);
+        const CsvImport::Outcome outcome =
+            CsvImport::apply(t->db(), preview, skip ? CsvImport::Existing::Skip : CsvImport::Existing::Update,
+                             false, Clock::now());
         QCOMPARE(outcome.added, 1);
         QCOMPARE(outcome.updated, skip ? 0 : 1);
         QCOMPARE(outcome.skipped, skip ? 1 : 0);

@@ -5,6 +5,7 @@
 // column.
 #include "app/CsvExport.h"
 #include "billing/InvoiceRun.h"
+#include "common/Clock.h"
 #include "DocumentFixture.h"
 #include "masters/CsvImport.h"
 #include "masters/CustomerStore.h"
@@ -74,7 +75,7 @@ class TestCustomerImport : public QObject
         DocumentFixture(on).addDeliveryNote(customer, DocumentFixture::lines(1), amount,
                                             kClosing.addDays(-5));
         InvoiceRun run(on);
-        QCOMPARE(run.run({customer}, kClosing).size(), 1);
+        QCOMPARE(run.run({customer}, kClosing, Clock::now()).size(), 1);
     }
     CustomerRecord stored() { return *CustomerStore::load(db(), key); }
 
@@ -85,7 +86,7 @@ private Q_SLOTS:
         KADOMEL_REQUIRE_DB(*t);
         t->exec(QStringLiteral("insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) "
                                "values (0, '自社', 20, 4)"));
-        key = CustomerStore::insert(db(), storedCustomer());
+        key = CustomerStore::insert(db(), storedCustomer(), Clock::now());
     }
     void cleanup() { t.reset(); }
 
@@ -107,14 +108,15 @@ private Q_SLOTS:
                      .contains(QStringLiteral(
                          "前回請求額 は請求書のある取引先では取り込みません（ファイル 0、登録済み 50000）")),
                  qPrintable(p.result(p.rows.first(), CsvImport::Existing::Update)));
-        const CsvImport::Outcome outcome = CsvImport::apply(db(), p, CsvImport::Existing::Update, false);
+        const CsvImport::Outcome outcome =
+            CsvImport::apply(db(), p, CsvImport::Existing::Update, false, Clock::now());
         QCOMPARE(outcome.updated, 1);
         QCOMPARE(stored().Tel, QStringLiteral("03-9999-0000"));
         QCOMPARE(stored().ZenkaiSeikyuGaku, 50000);
 
         DocumentFixture(db()).addDeliveryNote(key, DocumentFixture::lines(1), 100, kClosing.addDays(10));
         InvoiceRun next(db());
-        const QList<int> made = next.run({key}, kClosing.addMonths(1));
+        const QList<int> made = next.run({key}, kClosing.addMonths(1), Clock::now());
         QCOMPARE(made.size(), 1);
         QCOMPARE(t->scalar(QStringLiteral("select ZenkaiSeikyu from Seikyu where key = %1").arg(made.first()))
                      .toInt(),
@@ -154,7 +156,7 @@ private Q_SLOTS:
         QVERIFY2(p.problemTexts().isEmpty(), qPrintable(p.problemTexts().join('\n')));
         const QString result = p.result(p.rows.first(), CsvImport::Existing::Update);
         QVERIFY2(result.contains(said), qPrintable(result));
-        CsvImport::apply(db(), p, CsvImport::Existing::Update, false);
+        CsvImport::apply(db(), p, CsvImport::Existing::Update, false, Clock::now());
         QCOMPARE(stored().Kisyuzan, kisyuzan);
         QCOMPARE(stored().ZenkaiSeikyuGaku, zenkai);
     }
@@ -166,7 +168,7 @@ private Q_SLOTS:
                                utf8Csv({"取引先CD,取引先名,期首売掛残,前回請求額,登録日",
                                         "6,新規商店,\"4,000\",3000,2019/04/01 09:30:15"}));
         QCOMPARE(p.result(p.rows.first(), CsvImport::Existing::Update), QStringLiteral("新規"));
-        QCOMPARE(CsvImport::apply(db(), p, CsvImport::Existing::Update, false).added, 1);
+        QCOMPARE(CsvImport::apply(db(), p, CsvImport::Existing::Update, false, Clock::now()).added, 1);
         const CustomerRecord c = *CustomerStore::load(db(), *CustomerStore::keyByCode(db(), 6));
         QCOMPARE(c.Kisyuzan, 4000);
         QCOMPARE(c.ZenkaiSeikyuGaku, 3000);
@@ -193,7 +195,7 @@ private Q_SLOTS:
         QVERIFY2(p.problemTexts().isEmpty(), qPrintable(p.problemTexts().join('\n')));
         QCOMPARE(changeTexts(p, p.rows.first()),
                  QStringList{QStringLiteral("取引先名: 旧名商店 → 新名商店")});
-        QCOMPARE(CsvImport::apply(db(), p, CsvImport::Existing::Update, false).updated, 1);
+        QCOMPARE(CsvImport::apply(db(), p, CsvImport::Existing::Update, false, Clock::now()).updated, 1);
         CustomerRecord expected = before;
         expected.TorihikisakiNM = QStringLiteral("新名商店");
         const CustomerRecord now = stored();
@@ -234,10 +236,10 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         QFETCH(int, customers);
         if (QTest::currentDataTag() == QLatin1String("a code two stored customers share"))
-            CustomerStore::insert(db(), storedCustomer());
+            CustomerStore::insert(db(), storedCustomer(), Clock::now());
         const CsvImport::Preview p = CsvImport::preview(db(), CsvImport::Kind::Customers, utf8Csv(csv));
         QCOMPARE(p.problemTexts().join('\n'), refusal);
-        CsvImport::apply(db(), p, CsvImport::Existing::Update, true);
+        CsvImport::apply(db(), p, CsvImport::Existing::Update, true, Clock::now());
         QCOMPARE(t->scalar(QStringLiteral("select count(*) from Torihikisaki")).toInt(), customers);
     }
 
@@ -294,7 +296,7 @@ private Q_SLOTS:
         });
         QString message;
         try {
-            CsvImport::apply(db(), p, CsvImport::Existing::Update, false);
+            CsvImport::apply(db(), p, CsvImport::Existing::Update, false, Clock::now());
         } catch (const AppError &e) {
             message = e.message();
         }
@@ -349,7 +351,8 @@ private Q_SLOTS:
         QCOMPARE(p.refused(), 1);
         QCOMPARE(p.rows.first().fields.at(2), QStringLiteral("良い商店")); // the other rows read as they are
         QCOMPARE(p.problemTexts().join(QLatin1Char('\n')), named);
-        QVERIFY_THROWS_EXCEPTION(AppError, CsvImport::apply(db(), p, CsvImport::Existing::Update, false));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 CsvImport::apply(db(), p, CsvImport::Existing::Update, false, Clock::now()));
         QCOMPARE(t->fingerprint(), before);
     }
 

@@ -179,7 +179,8 @@ private Q_SLOTS:
         TEngineQuery list(&t->db());
         setUp(list, page);
         if (extracted)
-            Extraction::build(list, page, {customer, staff, days, descending, customerKey});
+            Extraction::build(list, page, {customer, staff, days, descending, customerKey},
+                              QDate(2026, 6, 15));
         QCOMPARE(list.SQL(), expected);
         list.Open(); // the engine takes it
     }
@@ -261,7 +262,7 @@ private Q_SLOTS:
             {QStringLiteral("山田"), QStringLiteral("佐藤"), QStringLiteral("30"), true},
             {QString(), QString(), QString(), false, 1}};
         for (const Extraction::Filter &filter : filters) {
-            Extraction::run(list, page, filter);
+            Extraction::run(list, page, filter, QDate(2026, 6, 15));
             QCOMPARE(resultColumns(list), atStart);
             QCOMPARE(describe(list.FieldDefs()), gridAtStart);
         }

@@ -1,7 +1,6 @@
 // Extraction of the document lists: the filters, the order and the days message, on both engines.
 #include "app/Extraction.h"
 #include "common/AppError.h"
-#include "common/Clock.h"
 #include "data/Engine.h"
 #include "TestDatabase.h"
 
@@ -9,6 +8,9 @@
 
 using Extraction::Page;
 Q_DECLARE_METATYPE(Extraction::Page)
+
+// The day the days filter counts back from.
+const QDate kToday(2026, 6, 15);
 
 class TestExtraction : public QObject
 {
@@ -28,7 +30,6 @@ class TestExtraction : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        Clock::setFixed(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
         t = std::make_unique<TestDatabase>();
         KADOMEL_REQUIRE_DB(*t);
         // Names with the characters a like pattern would otherwise take as wildcards or quotes.
@@ -62,11 +63,7 @@ private Q_SLOTS:
                                 "(1, '2026-05-31', 1, '山田'), (2, '2026-05-31', 2, '佐藤'), "
                                 "(3, '2026-04-30', 1, '佐藤'), (4, '2026-05-31', 99, '山田')")});
     }
-    void cleanupTestCase()
-    {
-        t.reset();
-        Clock::reset();
-    }
+    void cleanupTestCase() { t.reset(); }
 
     void filters_data()
     {
@@ -131,7 +128,7 @@ private Q_SLOTS:
         TEngineQuery list(&t->db());
         list.setPaged(true);
         list.setPageSize(2); // the rows are read a few at a time, parameters and all
-        Extraction::run(list, page, {customer, staff, days, descending});
+        Extraction::run(list, page, {customer, staff, days, descending}, kToday);
         QVERIFY(list.windowed());
         // The list shows its first row.
         QCOMPARE(list.RecNo(), list.IsEmpty() ? -1 : 0);
@@ -167,7 +164,7 @@ private Q_SLOTS:
         TEngineQuery list(&t->db());
         list.setPaged(true);
         // The name typed beside it is not matched: the key alone chooses the customer.
-        Extraction::run(list, page, {QStringLiteral("本舗"), QString(), days, false, customerKey});
+        Extraction::run(list, page, {QStringLiteral("本舗"), QString(), days, false, customerKey}, kToday);
         QCOMPARE(keys(list), expected);
     }
 
@@ -189,13 +186,14 @@ private Q_SLOTS:
         TEngineQuery list(&t->db());
         list.setPaged(true);
         try {
-            Extraction::run(list, Page::Estimates, {customer, staff, QString(), false});
+            Extraction::run(list, Page::Estimates, {customer, staff, QString(), false}, kToday);
             QFAIL("no message");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("抽出する文字列が長すぎます（1000 文字まで）"));
         }
         QVERIFY(!list.Active());
-        Extraction::run(list, Page::Estimates, {customer.left(1000), staff.left(1000), QString(), false});
+        Extraction::run(list, Page::Estimates, {customer.left(1000), staff.left(1000), QString(), false},
+                        kToday);
         QVERIFY(list.IsEmpty());
     }
 
@@ -212,9 +210,9 @@ private Q_SLOTS:
         QFETCH(QString, days);
         TEngineQuery list(&t->db());
         list.setPaged(true);
-        Extraction::run(list, Page::Estimates, {});
+        Extraction::run(list, Page::Estimates, {}, kToday);
         try {
-            Extraction::run(list, Page::Estimates, {QString(), QString(), days, false});
+            Extraction::run(list, Page::Estimates, {QString(), QString(), days, false}, kToday);
             QFAIL("no message");
         } catch (const ConvertError &e) {
             QCOMPARE(e.message(), QStringLiteral("'%1' は整数ではありません").arg(days));
@@ -227,9 +225,11 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("データセットは閉じているため, この操作は実行できません"));
         }
         // Far-off days stay within the dates a column holds.
-        Extraction::run(list, Page::Estimates, {QString(), QString(), QStringLiteral("2147483647"), false});
+        Extraction::run(list, Page::Estimates, {QString(), QString(), QStringLiteral("2147483647"), false},
+                        kToday);
         QCOMPARE(list.RecordCount(), 7);
-        Extraction::run(list, Page::Estimates, {QString(), QString(), QStringLiteral("-2147483647"), false});
+        Extraction::run(list, Page::Estimates, {QString(), QString(), QStringLiteral("-2147483647"), false},
+                        kToday);
         QVERIFY(list.IsEmpty());
     }
 };

@@ -21,7 +21,7 @@ const QDate kClosing{2024, 3, 20};
 QList<int> runFor(TEngineDatabase &db, const QList<int> &customers, const QDate &closing = kClosing)
 {
     InvoiceRun run(db);
-    return run.run(customers, closing);
+    return run.run(customers, closing, Clock::now());
 }
 
 } // namespace
@@ -415,7 +415,7 @@ void tst_InvoiceRun::closingDateBeforeLatestInvoiceRefused()
     f.addNote(fresh, 200, QDate(2024, 2, 10));
 
     InvoiceRun run(t.db());
-    const QList<int> made = run.run({billed, fresh}, QDate(2024, 2, 20));
+    const QList<int> made = run.run({billed, fresh}, QDate(2024, 2, 20), Clock::now());
     QCOMPARE(made.size(), 1);
     QCOMPARE(f.invoiceValue(made.first(), QStringLiteral("TorihikisakiKey")), fresh);
     QCOMPARE(run.refused().size(), 1);
@@ -427,7 +427,7 @@ void tst_InvoiceRun::closingDateBeforeLatestInvoiceRefused()
     QCOMPARE(f.zenkai(billed), 1500);
 
     // The same closing date as the latest invoice: billed.
-    QCOMPARE(run.run({billed}, kClosing).size(), 1);
+    QCOMPARE(run.run({billed}, kClosing, Clock::now()).size(), 1);
     QVERIFY(run.refused().isEmpty());
     QVERIFY(f.seikyuKeyOf(QStringLiteral("Nohin"), early) != 0);
     QCOMPARE(f.invariantViolations({{billed, 1000}, {fresh, 0}}), QString());
@@ -452,7 +452,7 @@ void tst_InvoiceRun::failureRollsBackThatCustomerOnly()
     InvoiceRun run(t.db());
     run.setProgress([&](int done, int) { reported = done; });
     try {
-        run.run(customers, kClosing);
+        run.run(customers, kClosing, Clock::now());
         QFAIL("the run went through");
     } catch (const InvoiceRunError &e) {
         QCOMPARE(e.customerKey(), customers[2]);

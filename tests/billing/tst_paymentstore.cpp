@@ -97,12 +97,12 @@ private Q_SLOTS:
         QFETCH(SaibanSettei, settings);
         QFETCH(QString, typed);
         const int customer = addCustomer(QStringLiteral("山田商事"));
-        PaymentStore::save(db(), payment(customer, QDate(2006, 3, 31)), monthly(), 4);
-        PaymentStore::save(db(), payment(customer, QDate(2006, 4, 2)), monthly(), 4);
+        PaymentStore::save(db(), payment(customer, QDate(2006, 3, 31)), monthly(), 4, Clock::now());
+        PaymentStore::save(db(), payment(customer, QDate(2006, 4, 2)), monthly(), 4, Clock::now());
         PaymentRecord p = payment(customer, QDate(2006, 4, 9), 123000);
         p.RyosyuNo = typed;
         p.SeikyuKey = 9; // a new payment is always unbilled
-        const int key = PaymentStore::save(db(), p, settings, 4);
+        const int key = PaymentStore::save(db(), p, settings, 4, Clock::now());
         QCOMPARE(key, 3);
         const auto stored = PaymentStore::load(db(), key);
         QVERIFY(stored);
@@ -135,7 +135,8 @@ private Q_SLOTS:
         QFETCH(QString, method);
         const int yamada = addCustomer(QStringLiteral("山田商事"));
         const int suzuki = addCustomer(QStringLiteral("鈴木工業"));
-        const int key = PaymentStore::save(db(), payment(yamada, QDate(2006, 4, 9)), monthly(), 4);
+        const int key =
+            PaymentStore::save(db(), payment(yamada, QDate(2006, 4, 9)), monthly(), 4, Clock::now());
         t->exec(QStringLiteral("update Nyukin set SeikyuKey = 7 where key = %1").arg(key));
         const QDateTime later = m_now.addDays(3);
         Clock::setFixed(later);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         changed.NyukinHouhou = QStringLiteral("みずほ銀行");
         changed.Tadasigaki = QString();
         changed.RyosyuNo = QStringLiteral("R-2");
-        QCOMPARE(PaymentStore::save(db(), changed, {method, "-", {}, {}}, 4), key);
+        QCOMPARE(PaymentStore::save(db(), changed, {method, "-", {}, {}}, 4, Clock::now()), key);
         const auto stored = PaymentStore::load(db(), key);
         QTEST(stored->RyosyuNo, "storedNumber");
         QCOMPARE(stored->TorihikisakiKey, suzuki);
@@ -195,12 +196,13 @@ private Q_SLOTS:
         addCustomer(QStringLiteral("山田商事"));
         PaymentRecord p = payment(1, QDate(2006, 4, 9));
         if (existing)
-            p.key = PaymentStore::save(db(), p, SaibanSettei{}, 4);
+            p.key = PaymentStore::save(db(), p, SaibanSettei{}, 4, Clock::now());
         p.TorihikisakiKey = customer;
         p.NyukinHouhou = method;
         p.RyosyuNo = number;
         p.Nyukingaku = 777;
-        const QString error = failureOf([&] { PaymentStore::save(db(), p, SaibanSettei{}, 4); });
+        const QString error =
+            failureOf([&] { PaymentStore::save(db(), p, SaibanSettei{}, 4, Clock::now()); });
         QVERIFY2(error.startsWith(message), qPrintable(error));
         QVERIFY(!db().InTransaction());
         QCOMPARE(count(QStringLiteral("select count(*) from Nyukin")), existing ? 1 : 0);
@@ -266,9 +268,11 @@ private Q_SLOTS:
         int theirs = 0;
         OtherComputer other(*t);
         other.writeAndHold([&](TEngineDatabase &otherDb) {
-            theirs = PaymentStore::save(otherDb, payment(customer, QDate(2006, 4, 1)), monthly(), 4);
+            theirs =
+                PaymentStore::save(otherDb, payment(customer, QDate(2006, 4, 1)), monthly(), 4, Clock::now());
         });
-        const int mine = PaymentStore::save(db(), payment(customer, QDate(2006, 4, 2)), monthly(), 4);
+        const int mine =
+            PaymentStore::save(db(), payment(customer, QDate(2006, 4, 2)), monthly(), 4, Clock::now());
         QCOMPARE(other.finish(), QString());
         QCOMPARE(theirs, 1);
         QCOMPARE(mine, 2);
@@ -293,12 +297,13 @@ private Q_SLOTS:
             QVERIFY(sql.exec(QStringLiteral("create trigger refuse after insert on Nyukin "
                                             "begin select raise(abort, 'injected failure'); end")));
         }
-        QVERIFY_THROWS_EXCEPTION(
-            EngineError, PaymentStore::save(db(), payment(customer, QDate(2006, 4, 9)), monthly(), 4));
+        QVERIFY_THROWS_EXCEPTION(EngineError, PaymentStore::save(db(), payment(customer, QDate(2006, 4, 9)),
+                                                                 monthly(), 4, Clock::now()));
         QVERIFY(!db().InTransaction());
         QCOMPARE(count(QStringLiteral("select count(*) from Nyukin")), 0);
         t->exec(QStringLiteral("drop trigger refuse%1").arg(t->isPostgres() ? " on Nyukin" : ""));
-        QCOMPARE(PaymentStore::save(db(), payment(customer, QDate(2006, 4, 9)), monthly(), 4), 1);
+        QCOMPARE(PaymentStore::save(db(), payment(customer, QDate(2006, 4, 9)), monthly(), 4, Clock::now()),
+                 1);
         QCOMPARE(PaymentStore::load(db(), 1)->RyosyuNo, QStringLiteral("0604-1"));
     }
 
@@ -331,7 +336,8 @@ private Q_SLOTS:
         QFETCH(int, otherKey);
         QFETCH(QString, message);
         const int yamada = addCustomer(QStringLiteral("山田商事"));
-        const int key = PaymentStore::save(db(), payment(yamada, QDate(2006, 4, 9)), monthly(), 4);
+        const int key =
+            PaymentStore::save(db(), payment(yamada, QDate(2006, 4, 9)), monthly(), 4, Clock::now());
         t->exec(QStringLiteral("update Nyukin set SeikyuKey = %1 where key = %2").arg(openedKey).arg(key));
         PaymentRecord p = *PaymentStore::load(db(), key);
         p.Nyukingaku = 777;
@@ -344,7 +350,7 @@ private Q_SLOTS:
                 QStringLiteral("update Nyukin set SeikyuKey = %1 where key = %2").arg(otherKey).arg(key));
             q.ExecSQL();
         });
-        const QString error = failureOf([&] { PaymentStore::save(db(), p, monthly(), 4); });
+        const QString error = failureOf([&] { PaymentStore::save(db(), p, monthly(), 4, Clock::now()); });
         QCOMPARE(other.finish(), QString());
         QVERIFY2(error.contains(message) && error.contains(QStringLiteral("保存していません")),
                  qPrintable(error));
@@ -371,7 +377,7 @@ private Q_SLOTS:
         const int yamada = addCustomer(QStringLiteral("山田商事"));
         const int suzuki = addCustomer(QStringLiteral("鈴木工業"));
         PaymentRecord p = payment(yamada, QDate(2006, 4, 9));
-        p.key = PaymentStore::save(db(), p, monthly(), 4);
+        p.key = PaymentStore::save(db(), p, monthly(), 4, Clock::now());
         p.TorihikisakiKey = suzuki;
         p.Nyukingaku = 777;
         OtherComputer other(*t);
@@ -382,7 +388,7 @@ private Q_SLOTS:
             q.addSql(deletion);
             q.ExecSQL();
         });
-        const QString error = failureOf([&] { PaymentStore::save(db(), p, monthly(), 4); });
+        const QString error = failureOf([&] { PaymentStore::save(db(), p, monthly(), 4, Clock::now()); });
         QCOMPARE(other.finish(), QString());
         QVERIFY2(error.startsWith(message), qPrintable(error));
         QVERIFY(!db().InTransaction());

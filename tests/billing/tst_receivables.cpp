@@ -114,7 +114,7 @@ void tst_Receivables::nextRunBillsTheBalance()
     QList<int> customers;
     for (int key = 1; key <= 7; ++key)
         customers.append(key);
-    InvoiceRun(t.db()).run(customers, ReceivablesFixture::kAsOf);
+    InvoiceRun(t.db()).run(customers, ReceivablesFixture::kAsOf, Clock::now());
     for (const CustomerBalance &r : rows) {
         const qint64 carried =
             t.scalar(QStringLiteral("select ZenkaiSeikyuGaku from Torihikisaki where key = %1").arg(r.key))
@@ -151,4 +151,5 @@ void tst_Receivables::twelveMonthsStepBackFromTheTotal()
 }
 
 QTEST_GUILESS_MAIN(tst_Receivables)
+#include "common/Clock.h"
 #include "tst_receivables.moc"

@@ -50,7 +50,7 @@ class TestDocumentStore : public QObject
     {
         CustomerRecord c;
         c.TorihikisakiNM = name;
-        return CustomerStore::insert(db(), c);
+        return CustomerStore::insert(db(), c, Clock::now());
     }
 
     DocumentRecord document(int customer, const QDate &date = QDate(2024, 4, 9))
@@ -67,7 +67,7 @@ class TestDocumentStore : public QObject
 
     SavedDocument save(Kind kind, const DocumentRecord &d, const DocumentStore::SaveOptions &o = options())
     {
-        return DocumentStore::save(db(), kind, d, o);
+        return DocumentStore::save(db(), kind, d, o, Clock::now());
     }
 
 private Q_SLOTS:
@@ -295,7 +295,7 @@ private Q_SLOTS:
         SavedDocument theirs;
         OtherComputer other(*t);
         other.writeAndHold([&](TEngineDatabase &otherDb) {
-            theirs = DocumentStore::save(otherDb, Kind::Nohin, document(customer), monthly);
+            theirs = DocumentStore::save(otherDb, Kind::Nohin, document(customer), monthly, Clock::now());
         });
         const SavedDocument mine = save(Kind::Nohin, document(customer), monthly);
         QCOMPARE(other.finish(), QString());

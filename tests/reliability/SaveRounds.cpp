@@ -1,6 +1,7 @@
 #include "SaveRounds.h"
 
 #include "billing/PaymentStore.h"
+#include "common/Clock.h"
 #include "data/ConnectionSettings.h"
 #include "data/TDMdata.h"
 #include "documents/DocumentStore.h"
@@ -88,7 +89,7 @@ private:
         options.newCustomer.TorihikisakiNM = tag + QStringLiteral("-c");
         options.newCustomer.Keisyo = QStringLiteral("御中");
         attempt(estimate ? QStringLiteral("mitumori") : QStringLiteral("nohin"), tag, [&] {
-            const SavedDocument saved = DocumentStore::save(m_db, kind, d, options);
+            const SavedDocument saved = DocumentStore::save(m_db, kind, d, options, Clock::now());
             if (d.TorihikisakiKey == 0) {
                 m_customer = saved.TorihikisakiKey;
                 m_out << "customer " << saved.TorihikisakiKey << ' ' << options.newCustomer.TorihikisakiNM
@@ -105,7 +106,7 @@ private:
             CustomerRecord c;
             c.TorihikisakiNM = tag;
             c.Keisyo = QStringLiteral("様");
-            m_customer = CustomerStore::insert(m_db, c);
+            m_customer = CustomerStore::insert(m_db, c, Clock::now());
             return QStringLiteral("%1 %2").arg(m_customer).arg(tag);
         });
     }
@@ -120,8 +121,8 @@ private:
             p.Nyukingaku = 1000 + round;
             p.NyukinHouhou = PaymentStore::kCash;
             p.Tadasigaki = tag;
-            const int key =
-                PaymentStore::save(m_db, p, m_settings[int(Numbering::Kind::Ryosyusyou)], m_fiscalYearStart);
+            const int key = PaymentStore::save(m_db, p, m_settings[int(Numbering::Kind::Ryosyusyou)],
+                                               m_fiscalYearStart, Clock::now());
             return QStringLiteral("%1 %2").arg(key).arg(tag);
         });
     }

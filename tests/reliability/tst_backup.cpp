@@ -6,6 +6,7 @@
 // backups leave is removed. On SQLite and on PostgreSQL. Also the daily backup of the local database.
 #include "billing/InvoiceRun.h"
 #include "BillingFixture.h"
+#include "common/Clock.h"
 #include "data/AppPaths.h"
 #include "data/Backup.h"
 #include "data/ConnectionSettings.h"
@@ -40,7 +41,7 @@ int saveLoop()
         CustomerRecord c;
         c.TorihikisakiCD = i;
         c.TorihikisakiNM = QStringLiteral("並行保存 %1").arg(i);
-        const int key = CustomerStore::insert(db, c);
+        const int key = CustomerStore::insert(db, c, Clock::now());
         std::printf("%d\n", key);
         std::fflush(stdout);
     }
@@ -61,7 +62,7 @@ int connectSaveLoop()
             CustomerRecord c;
             c.TorihikisakiCD = 1000 + i;
             c.TorihikisakiNM = QStringLiteral("並行保存 %1").arg(i);
-            CustomerStore::insert(db, c);
+            CustomerStore::insert(db, c, Clock::now());
             std::printf("saved %d\n", i);
         } catch (const AppError &e) {
             std::printf("refused %d %s\n", i, qPrintable(e.message().simplified()));
@@ -200,7 +201,7 @@ private Q_SLOTS:
         Backup::take(t->db(), file);
 
         InvoiceRun run(t->db());
-        QCOMPARE(run.run({c}, QDate(2024, 3, 20)).size(), 1);
+        QCOMPARE(run.run({c}, QDate(2024, 3, 20), Clock::now()).size(), 1);
         QVERIFY(t->fingerprint() != before);
         const QStringList afterRun = t->fingerprint();
 

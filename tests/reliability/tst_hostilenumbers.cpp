@@ -272,7 +272,7 @@ private Q_SLOTS:
         options.newCustomer.TorihikisakiNM = QStringLiteral("山田商事");
         for (const auto kind : {DocumentStore::Kind::Mitumori, DocumentStore::Kind::Nohin}) {
             try {
-                DocumentStore::save(t->db(), kind, d, options);
+                DocumentStore::save(t->db(), kind, d, options, Clock::now());
                 QFAIL("saved");
             } catch (const AppError &e) {
                 QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));

@@ -7,6 +7,7 @@
 #include "billing/InvoiceRun.h"
 #include "billing/PaymentStore.h"
 #include "BillingFixture.h"
+#include "common/Clock.h"
 #include "data/LockOrder.h"
 #include "documents/DocumentSettings.h"
 #include "documents/DocumentStore.h"
@@ -67,7 +68,7 @@ void saveDocument(World &w, DocumentStore::Kind kind)
     DocumentStore::SaveOptions options;
     options.settings.SaibanHouhou = Numbering::kRenban;
     options.newCustomer.TorihikisakiNM = QStringLiteral("新しい取引先");
-    DocumentStore::save(w.db(), kind, newDocument(), options);
+    DocumentStore::save(w.db(), kind, newDocument(), options, Clock::now());
 }
 
 QByteArray csv(const QStringList &lines)
@@ -78,12 +79,12 @@ QByteArray csv(const QStringList &lines)
 void import(World &w, CsvImport::Kind kind, const QByteArray &bytes)
 {
     const CsvImport::Preview preview = CsvImport::preview(w.db(), kind, bytes);
-    CsvImport::apply(w.db(), preview, CsvImport::Existing::Update, false);
+    CsvImport::apply(w.db(), preview, CsvImport::Existing::Update, false, Clock::now());
 }
 
 int invoiceOf(World &w)
 {
-    const QList<int> made = InvoiceRun(w.db()).run({w.customer}, QDate(2026, 1, 31));
+    const QList<int> made = InvoiceRun(w.db()).run({w.customer}, QDate(2026, 1, 31), Clock::now());
     if (made.size() != 1)
         qFatal("the fixture's customer was not billed");
     return made.first();
@@ -133,7 +134,7 @@ private Q_SLOTS:
         QTest::addRow("customer added") << Path() << Path([](World &w) {
             CustomerRecord c;
             c.TorihikisakiNM = QStringLiteral("追加");
-            CustomerStore::insert(w.db(), c);
+            CustomerStore::insert(w.db(), c, Clock::now());
         }) << S{"Torihikisaki"};
         QTest::addRow("customer changed") << Path() << Path([](World &w) {
             CustomerRecord c = *CustomerStore::load(w.db(), w.customer);
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QTest::addRow("customer deleted") << Path([](World &w) {
             CustomerRecord c;
             c.TorihikisakiNM = QStringLiteral("消す");
-            w.other = CustomerStore::insert(w.db(), c);
+            w.other = CustomerStore::insert(w.db(), c, Clock::now());
         }) << Path([](World &w) { CustomerStore::remove(w.db(), w.other); })
                                           << S{"Torihikisaki"};
         // Products are keyed by the code the user types: they take no lock.
@@ -167,7 +168,7 @@ private Q_SLOTS:
             p.Nyukingaku = 800;
             Numbering::SaibanSettei settings;
             settings.SaibanHouhou = Numbering::kRenban;
-            PaymentStore::save(w.db(), p, settings, 4);
+            PaymentStore::save(w.db(), p, settings, 4, Clock::now());
         }) << S{"Torihikisaki", "Nyukin"};
         for (const Numbering::Kind kind : {Numbering::Kind::Mitumori, Numbering::Kind::Nohin,
                                            Numbering::Kind::Seikyu, Numbering::Kind::Ryosyusyou})

@@ -2,6 +2,7 @@
 // the lines of unbilled ones for the same customers: no note is billed twice, none is marked billed
 // without being on its invoice, every invoice's sales amount is the sum of its lines and of the notes
 // it marks, and every billed note says what its invoice's lines say. On both engines.
+#include "common/Clock.h"
 #include "data/Engine.h"
 #include "documents/DocumentSettings.h"
 #include "documents/DocumentStore.h"
@@ -46,7 +47,7 @@ class TestRacingEditor : public QObject
                 for (int gyo = 1; gyo <= n; ++gyo)
                     d.lines.append(
                         {gyo, QStringLiteral("品%1").arg(gyo), 2.0, QStringLiteral("個"), 150.0, 300});
-                DocumentStore::save(t->db(), DocumentStore::Kind::Nohin, d, options);
+                DocumentStore::save(t->db(), DocumentStore::Kind::Nohin, d, options, Clock::now());
             }
         }
     }

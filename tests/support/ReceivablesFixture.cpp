@@ -1,6 +1,7 @@
 #include "ReceivablesFixture.h"
 
 #include "billing/InvoiceRun.h"
+#include "common/Clock.h"
 #include "data/Engine.h"
 #include "TestDatabase.h"
 #include "TestRows.h"
@@ -118,8 +119,8 @@ void build(TestDatabase &t)
     addNote(db, keigen, {2024, 4, 9}, QList<Line>{{670, std::nullopt}, {1234, 8}});
 
     const QList<int> everyone{aoba, umiyama, kawabe, morita, sorano, hinata, keigen};
-    InvoiceRun(db).run(everyone, {2024, 2, 20});
-    InvoiceRun(db).run(everyone, {2024, 3, 20});
+    InvoiceRun(db).run(everyone, {2024, 2, 20}, Clock::now());
+    InvoiceRun(db).run(everyone, {2024, 3, 20}, Clock::now());
 }
 
 QList<Expected> expected()

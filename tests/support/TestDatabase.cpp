@@ -48,6 +48,8 @@ TestDatabase::TestDatabase(bool createTables)
     qputenv("KADOMEL_HOME", m_dir.path().toUtf8());
     m_pg = wantPostgres();
     m_module = std::make_unique<TDMdata>();
+    m_context = std::make_unique<AppContext>(*m_module);
+    m_standing = std::make_unique<StandingContext>(*m_context);
     if (m_pg && qEnvironmentVariableIsEmpty("KADOMEL_TEST_PG")) {
         m_skipReason = QStringLiteral("KADOMEL_TEST_PG is not set: no PostgreSQL server for this test");
         return;

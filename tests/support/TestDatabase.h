@@ -4,6 +4,7 @@
 // (postgresql://user:password@host:port/database), whose tables are all dropped first.
 // Without KADOMEL_TEST_PG a PostgreSQL run is skipped, unless KADOMEL_REQUIRE_PG is set (CI):
 // then it fails.
+#include "data/AppContext.h"
 #include "data/TDMdata.h"
 
 #include <functional>
@@ -13,7 +14,8 @@
 class TestDatabase
 {
 public:
-    // Connects the program's data module (DMdata) and, with createTables, runs CheckTables.
+    // Connects a data module of its own and, with createTables, runs CheckTables. Its context stands
+    // (AppContext::standing) while it exists, so the windows a test makes alone work on it.
     explicit TestDatabase(bool createTables = true);
     ~TestDatabase();
 
@@ -22,6 +24,7 @@ public:
     QString skipReason() const { return m_skipReason; }
 
     TDMdata &module() { return *m_module; }
+    AppContext &context() { return *m_context; }
     TEngineDatabase &db() { return *m_module->DataDB; }
     bool isPostgres() const { return m_pg; }
     QString folder() const { return m_dir.path(); }
@@ -57,6 +60,8 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TDMdata> m_module;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<StandingContext> m_standing;
     bool m_ok = false;
     bool m_pg = false;
     QString m_skipReason;

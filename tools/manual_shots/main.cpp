@@ -11,6 +11,7 @@
 #include "billing/ui/TFseikyusyoData.h"
 #include "controls/KadomelApplication.h"
 #include "controls/Messages.h"
+#include "data/AppContext.h"
 #include "data/TDMdata.h"
 #include "data/ui/TFDBSetting.h"
 #include "data/ui/TFsql.h"
@@ -146,7 +147,8 @@ const QList<Shot> &shots()
         {"invoice-run", &plain<TFseikyusyoData>},
         {"batch-print", &plain<TFseikyuIkkatuInsatu>},
         {"sql-window", &plain<TFsql>},
-        {"db-setting", [](TFmain &m) -> QWidget * { return new TFDBSetting(m.Settings, *DMdata, &m); }},
+        {"db-setting",
+         [](TFmain &m) -> QWidget * { return new TFDBSetting(m.Settings, m.context().data(), &m); }},
         {"preview-estimate",
          [](TFmain &m) { return report<TLRmitumorisyo>(&TLRmitumorisyo::Qmitumori, "mitumori", m); }},
         {"preview-delivery", [](TFmain &m) { return report<TLRnohinsyo>(&TLRnohinsyo::Qnohin, "nohin", m); }},

@@ -3,6 +3,8 @@
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
 #include "controls/TFlatButton.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -157,7 +159,7 @@ Extraction::Filter ExtractionPanel::filter() const
 
 void ExtractionPanel::extract()
 {
-    Extraction::run(*m_list, m_page, filter());
+    Extraction::run(*m_list, m_page, filter(), windowContext(this).today());
 }
 
 void ExtractionPanel::extractCustomer(int key, const QString &name)

@@ -49,23 +49,20 @@ constexpr int kDocumentButtonTops[] = {24, 88, 152, 216, 280, 344};
 
 } // namespace
 
-namespace {
-
-std::unique_ptr<AppContext> contextOfExistingData()
-{
-    return DMdata ? std::make_unique<AppContext>(*DMdata) : std::make_unique<AppContext>();
-}
-
-} // namespace
-
 TFmain::TFmain(QWidget *parent) : TFmain(nullptr, parent) {}
 
 TFmain::TFmain(AppContext &given, QWidget *parent) : TFmain(&given, parent) {}
 
-TFmain::TFmain(AppContext *given, QWidget *parent)
-    : TForm1(QStringLiteral("Fmain"), parent), m_ownContext(given ? nullptr : contextOfExistingData())
+TFmain::TFmain(AppContext *given, QWidget *parent) : TForm1(QStringLiteral("Fmain"), parent)
 {
-    setContext(given ? *given : *m_ownContext);
+    if (!given)
+        given = AppContext::standing();
+    if (!given) {
+        m_ownContext = std::make_unique<AppContext>(); // connected by the start-up
+        given = m_ownContext.get();
+    }
+    setContext(*given);
+    m_standing = std::make_unique<StandingContext>(*given);
     setWindowTitle(QStringLiteral("Kadomel"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // Only "終　了", "終了(&X)" and the close box end the program.

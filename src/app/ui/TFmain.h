@@ -14,6 +14,7 @@ class QTabWidget;
 class QMenu;
 class QMenuBar;
 class ReceivablesPage;
+class StandingContext;
 class TDBGridEx;
 class TEngineQuery;
 class TFlatButton;
@@ -22,9 +23,10 @@ class TFmain : public TForm1
 {
     Q_OBJECT
 public:
-    // The program's main window, over the context the program started with.
+    // The program's main window, over the context the program started with. While the window
+    // exists its context is the standing one (AppContext::standing).
     explicit TFmain(AppContext &given, QWidget *parent = nullptr);
-    // Over the data module that exists (or one of its own): windows made without the program.
+    // Over the standing context, or one of its own that the start-up connects when none stands.
     explicit TFmain(QWidget *parent = nullptr);
     ~TFmain() override;
 
@@ -80,8 +82,9 @@ private:
     bool captionAmounts();
     void fillPaymentMethods();
 
-    std::unique_ptr<AppContext> m_ownContext; // made without the program
-    QList<ExtractionPanel *> m_panels;        // of the estimate, delivery-note, payment and invoice pages
+    std::unique_ptr<AppContext> m_ownContext;    // made without the program
+    std::unique_ptr<StandingContext> m_standing; // ends before the context above
+    QList<ExtractionPanel *> m_panels;           // of the estimate, delivery-note, payment and invoice pages
     bool m_startedUp = false;
     QMenu *m_dataMenu = nullptr;
 };

@@ -12,7 +12,8 @@ namespace InvoiceRunCommand {
 QList<int> run(QWidget *parent, const QList<int> &customers, const QDate &closing,
                const std::function<void(int done, int total)> &step)
 {
-    InvoiceRun run(windowContext(parent).db());
+    const AppContext &context = windowContext(parent);
+    InvoiceRun run(context.db());
     QProgressDialog progress(QStringLiteral("請求書データを作成しています…"), QString(), 0,
                              int(customers.size()), parent);
     progress.setWindowTitle(QStringLiteral("請求書データ作成"));
@@ -26,7 +27,7 @@ QList<int> run(QWidget *parent, const QList<int> &customers, const QDate &closin
     });
     QList<int> created;
     try {
-        created = run.run(customers, closing);
+        created = run.run(customers, closing, context.now());
     } catch (const InvoiceRunError &e) {
         progress.reset();
         Messages::error(parent, kRunFailed);

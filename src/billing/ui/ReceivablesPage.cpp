@@ -3,7 +3,6 @@
 #include "billing/ui/ReceivablesChart.h"
 #include "billing/ui/ReceivablesModel.h"
 #include "common/AppError.h"
-#include "common/Clock.h"
 #include "common/DisplayFormat.h"
 #include "common/ZeroDate.h"
 #include "controls/CsvExportMenu.h"
@@ -11,6 +10,8 @@
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
 #include "controls/WaitCursor.h"
+#include "controls/WindowContext.h"
+#include "data/AppContext.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -49,7 +50,7 @@ ReceivablesPage::ReceivablesPage(TEngineDatabase *db, QWidget *parent) : QWidget
     const int dateWidth = m_asOf->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 16;
     m_asOf->edit()->setMinimumWidth(dateWidth);
     m_asOf->setMaximumWidth(dateWidth + 40);
-    m_asOf->setDate(Clock::today());
+    m_asOf->setDate(windowContext(this).today());
     bar->addWidget(m_asOf);
     bar->addWidget(new QLabel(QStringLiteral("現在"), this));
     TFlatButton *again = makeButton("SaiHyojiBTN", QStringLiteral("再表示"));

@@ -271,7 +271,8 @@ bool TFnyukin::save()
         if (declined)
             return;
         try {
-            m_savedKey = PaymentStore::save(context().db(), payment, m_numbering, m_fiscalYearStart);
+            m_savedKey =
+                PaymentStore::save(context().db(), payment, m_numbering, m_fiscalYearStart, context().now());
         } catch (const BilledDocuments::ChangedMeanwhile &e) {
             if (m_opened)
                 m_opened->SeikyuKey = e.storedSeikyuKey();

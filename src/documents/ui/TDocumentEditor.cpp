@@ -524,7 +524,7 @@ void TDocumentEditor::OkBTNClick()
         options.newCustomer = readCustomer();
         options.tax = m_tax;
         try {
-            result = DocumentStore::save(context().db(), m_kind, document, options);
+            result = DocumentStore::save(context().db(), m_kind, document, options, context().now());
         } catch (const BilledDocuments::ChangedMeanwhile &e) {
             m_opened.SeikyuKey = e.storedSeikyuKey();
             throw;

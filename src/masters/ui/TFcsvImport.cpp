@@ -168,7 +168,8 @@ void TFcsvImport::importRows(bool goodRowsOnly)
     CsvImport::Outcome outcome;
     const bool done = Messages::guarded(this, [&] {
         const WaitCursor wait;
-        outcome = CsvImport::apply(context().db(), m_preview, existingChoice(), goodRowsOnly);
+        outcome =
+            CsvImport::apply(context().db(), m_preview, existingChoice(), goodRowsOnly, context().now());
     });
     if (!done) {
         // Changed at another computer since it was read, perhaps: the preview shows the stored values again.

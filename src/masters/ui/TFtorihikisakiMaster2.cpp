@@ -195,7 +195,7 @@ void TFtorihikisakiMaster2::OkBTNClick()
     TEngineDatabase &db = context().db();
     try {
         if (customer.key == 0) {
-            m_savedKey = CustomerStore::insert(db, customer);
+            m_savedKey = CustomerStore::insert(db, customer, context().now());
         } else {
             CustomerStore::update(db, customer);
             m_savedKey = customer.key;

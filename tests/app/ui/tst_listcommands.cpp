@@ -4,6 +4,7 @@
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
 #include "controls/TFlatButton.h"
+#include "data/AppContext.h"
 #include "data/Engine.h"
 #include "TestDatabase.h"
 
@@ -252,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(count(header), 1);
         if (!lines.isEmpty())
             QCOMPARE(count(lines), 1);
-        QVERIFY(DMdata->DataDB->InTransaction() == false);
+        QVERIFY(w->context().db().InTransaction() == false);
     }
 
     // Another computer deleted the payment after the list was read: said so, not reported deleted.

@@ -3,6 +3,7 @@
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
 #include "controls/TFlatButton.h"
+#include "data/AppContext.h"
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
 #include "data/Schema.h"
@@ -82,7 +83,7 @@ private Q_SLOTS:
             QCOMPARE(t->scalar(QStringLiteral("select count(*) from JisyaJyoho")).toInt(), 1);
             QVERIFY(QFileInfo(AppPaths::dataFolder()).isDir());
             for (const Schema::Table &table : Schema::tables())
-                QVERIFY2(DMdata->DataDB->TableExists(QLatin1String(table.name)), table.name);
+                QVERIFY2(w.context().db().TableExists(QLatin1String(table.name)), table.name);
             const QList<Messages::Record> history = Messages::takeHistory();
             QCOMPARE(history.size(), 1);
             QCOMPARE(history.first().text, QStringLiteral("最初に自社情報を設定してください"));
@@ -264,7 +265,7 @@ private Q_SLOTS:
             QCOMPARE(w.result(), 0);
         }
 
-        TFDBSetting dialog(w.Settings, *DMdata, &w);
+        TFDBSetting dialog(w.Settings, w.context().data(), &w);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -285,7 +286,7 @@ private Q_SLOTS:
         ini.setString(QStringLiteral("DB"), QStringLiteral("port"), QStringLiteral("1"));
         ini.setString(QStringLiteral("DB"), QStringLiteral("user"), QStringLiteral("nobody"));
         ini.flush();
-        DMdata->DataDB->Close();
+        t->db().Close();
         Messages::takeHistory();
         TFmain w;
         w.show();
@@ -312,7 +313,7 @@ private Q_SLOTS:
 
         // A failed connection: previous database again, dialog open, settings unchanged.
         {
-            TFDBSetting dialog(w.Settings, *DMdata, &w);
+            TFDBSetting dialog(w.Settings, w.context().data(), &w);
             dialog.show();
             QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("PortEDT"))->text(),
                      QStringLiteral("12005"));
@@ -328,14 +329,14 @@ private Q_SLOTS:
             QCOMPARE(said(Messages::Kind::Error),
                      QStringList{QStringLiteral("データベースへの接続に失敗しました")});
             QVERIFY(dialog.isVisible());
-            QVERIFY(DMdata->DataDB->Connected());
-            QCOMPARE(DMdata->DataDB->dialect(), TEngineDialect::SQLite);
+            QVERIFY(w.context().db().Connected());
+            QCOMPARE(w.context().db().dialect(), TEngineDialect::SQLite);
             QCOMPARE(w.Settings.type, before.type);
             dialog.close();
         }
         // A second folder: connected there, settings follow, server values kept.
         QTemporaryDir second;
-        TFDBSetting dialog(w.Settings, *DMdata, &w);
+        TFDBSetting dialog(w.Settings, w.context().data(), &w);
         dialog.show();
         dialog.findChild<QLineEdit *>(QStringLiteral("FolderEDT"))->setText(second.path());
         dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();

@@ -8,6 +8,7 @@
 #include "controls/Messages.h"
 #include "controls/TDBGridEx.h"
 #include "controls/TFlatButton.h"
+#include "data/AppContext.h"
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
 #include "data/TDMdata.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,17 +76,20 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         qputenv("KADOMEL_HOME", home.path().toUtf8());
-        QVERIFY(!DMdata);
+        QVERIFY(!AppContext::standing());
+        QPointer<TDMdata> module;
         {
             MainProgram program;
             TFmain &w = program.window();
+            QCOMPARE(AppContext::standing(), &w.context());
+            module = &w.context().data();
             QTimer ownCompany;
             nameTheCompanyWhenAsked(ownCompany);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QTRY_VERIFY(w.Qseikyu->Active());
             QVERIFY(!ownCompany.isActive());
-            QVERIFY(DMdata && DMdata->DataDB->Connected());
+            QVERIFY(module && module->DataDB->Connected());
             // The program's event loop ends when its window closes; a loop that does not end is
             // stopped with another exit code.
             QTimer::singleShot(
@@ -95,7 +100,8 @@ private Q_SLOTS:
             QCOMPARE(QApplication::exec(), 0);
             QVERIFY(!w.isVisible());
         }
-        QVERIFY(!DMdata);
+        QVERIFY(!module);
+        QVERIFY(!AppContext::standing());
         // After a clean exit everything is in the database file itself (a copy of it is a backup).
         const QDir folder(QDir(home.path()).filePath(QStringLiteral("DB")));
         const QFileInfo wal(folder.filePath(QStringLiteral("kadomel.sqlite3-wal")));

@@ -161,7 +161,7 @@ private Q_SLOTS:
         const int later = f->addCustomer(QStringLiteral("先行商店"), 0);
         const int other = f->addCustomer(QStringLiteral("通常商店"), 0);
         f->addNote(later, 500, QDate(2024, 3, 1));
-        InvoiceRun(t->db()).run({later}, QDate(2024, 3, 10));
+        InvoiceRun(t->db()).run({later}, QDate(2024, 3, 10), Clock::now());
         f->addNote(later, 1000, QDate(2024, 2, 1));
         f->addNote(other, 1000, QDate(2024, 2, 1));
         TFseikyusyoData w;

@@ -270,7 +270,7 @@ private Q_SLOTS:
         c.TorihikisakiCD = 55;
         c.TorihikisakiNM = QStringLiteral("山田商事");
         c.Keisyo = QStringLiteral("殿");
-        const int key = CustomerStore::insert(db(), c);
+        const int key = CustomerStore::insert(db(), c, Clock::now());
         TFmitumori w;
         show(w);
         QVERIFY(w.Kaisyamei->isReadOnly());
@@ -309,7 +309,7 @@ private Q_SLOTS:
         c.TorihikisakiNM = QStringLiteral("山田商事");
         DocumentRecord d;
         d.Hiduke = QDate(2024, 4, 1);
-        d.TorihikisakiKey = CustomerStore::insert(db(), c);
+        d.TorihikisakiKey = CustomerStore::insert(db(), c, Clock::now());
         DocumentLine line;
         line.Gyo = 1;
         line.SyohinNM = QStringLiteral("椅子");
@@ -317,7 +317,7 @@ private Q_SLOTS:
         line.Tanka = 15000;
         line.Kingaku = 30000;
         d.lines = {line};
-        const int key = DocumentStore::save(db(), Numbering::Kind::Nohin, d, {}).key;
+        const int key = DocumentStore::save(db(), Numbering::Kind::Nohin, d, {}, Clock::now()).key;
         t->exec(QStringLiteral("update Nohin set SeikyuKey = 5 where key = %1").arg(key));
         TFnohin w;
         w.setNohinKey(key);
@@ -346,8 +346,8 @@ private Q_SLOTS:
         c.TorihikisakiNM = QStringLiteral("鈴木工業");
         c.Keisyo = QStringLiteral("様");
         c.Jyusyo1 = QStringLiteral("北海道札幌市中央区北一条西二丁目一番地　札幌中央ビルディング十二階");
-        CustomerStore::insert(db(), c);
-        const int key = CustomerStore::insert(db(), c);
+        CustomerStore::insert(db(), c, Clock::now());
+        const int key = CustomerStore::insert(db(), c, Clock::now());
         TFnohin w;
         show(w);
         onModal<TFtorihikisakiKensaku>([key](TFtorihikisakiKensaku *search) {

@@ -30,7 +30,7 @@ class TestCustomerMaster : public QObject
         c.TorihikisakiNM = name;
         c.TorihikisakiCD = code;
         c.Keisyo = keisyo;
-        return CustomerStore::insert(db(), c);
+        return CustomerStore::insert(db(), c, Clock::now());
     }
 
     int count(const QString &sql) { return t->scalar(sql).toInt(); }

@@ -14,6 +14,7 @@
 // WHERE is a folder (SQLite) or postgresql://user:password@host:port/database.
 #include "SaveRounds.h"
 
+#include "common/Clock.h"
 #include "data/TDMdata.h"
 #include "documents/BilledDocuments.h"
 #include "documents/DocumentStore.h"
@@ -112,7 +113,7 @@ private:
     bool save(const DocumentRecord &note)
     {
         try {
-            DocumentStore::save(m_db, DocumentStore::Kind::Nohin, note, m_options);
+            DocumentStore::save(m_db, DocumentStore::Kind::Nohin, note, m_options, Clock::now());
             say(QStringLiteral("saved"));
         } catch (const BilledDocuments::ChangedMeanwhile &e) {
             say(QStringLiteral("refused ") + e.message().simplified());
