@@ -1,6 +1,7 @@
 #include "BillingFixture.h"
 
 #include "data/Engine.h"
+#include "TestRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,10 +10,9 @@
 void BillingFixture::setCompanyDay(int day)
 {
     m_t.exec(QStringLiteral("delete from JisyaJyoho"));
-    m_t.exec(
-        QStringLiteral(
-            "insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) values (0, 'テスト', %1, 4)")
-            .arg(day));
+    TestRows::insert(
+        m_t.db(), QStringLiteral("JisyaJyoho"),
+        {{"key", 0}, {"JisyaNM", QStringLiteral("テスト")}, {"SeikyuSimebi", day}, {"NendoKaisiMM", 4}});
 }
 
 int BillingFixture::addCustomer(const QString &name, int closingDay, int zenkai)
