@@ -1,7 +1,6 @@
 #include "BillingFixture.h"
 
 #include "data/Engine.h"
-#include "TestRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,9 +9,10 @@
 void BillingFixture::setCompanyDay(int day)
 {
     m_t.exec(QStringLiteral("delete from JisyaJyoho"));
-    TestRows::insert(
-        m_t.db(), QStringLiteral("JisyaJyoho"),
-        {{"key", 0}, {"JisyaNM", QStringLiteral("テスト")}, {"SeikyuSimebi", day}, {"NendoKaisiMM", 4}});
+    m_t.exec(
+        QStringLiteral(
+            "insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) values (0, 'テスト', %1, 4)")
+            .arg(day));
 }
 
 int BillingFixture::addCustomer(const QString &name, int closingDay, int zenkai)

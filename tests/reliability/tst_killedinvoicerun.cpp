@@ -3,7 +3,6 @@
 // work with the same invoices as the clean run. On both engines.
 #include "data/Engine.h"
 #include "Programs.h"
-#include "TestRows.h"
 
 #include <algorithm>
 #include <QElapsedTimer>
@@ -33,61 +32,54 @@ class TestKilledInvoiceRun : public QObject
 
     std::unique_ptr<TestDatabase> t;
 
+    void exec(TEngineQuery &q, const QString &sql, const QVariantList &values)
+    {
+        q.setSql({sql});
+        for (int i = 0; i < values.size(); ++i)
+            q.ParamByName(QStringLiteral("p%1").arg(i)).setValue(values[i]);
+        q.ExecSQL();
+    }
+
     // Customers with closing day 99, each with unbilled delivery notes of several lines in March and
     // two payments, one of them after the closing date.
     void fill()
     {
         TEngineDatabase &db = t->db();
         TEngineTransaction transaction(db);
-        TestRows::insert(db, QStringLiteral("JisyaJyoho"),
-                         {{"key", 0},
-                          {"JisyaNM", QStringLiteral("カドメル商店")},
-                          {"SeikyuSimebi", 99},
-                          {"NendoKaisiMM", 4}});
+        TEngineQuery q(&db);
+        exec(q,
+             QStringLiteral(
+                 "insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM) values (0, :p0, 99, 4)"),
+             {QStringLiteral("カドメル商店")});
         int note = 0, payment = 0;
         for (int c = 1; c <= kCustomers; ++c) {
-            TestRows::insert(db, QStringLiteral("Torihikisaki"),
-                             {{"key", c},
-                              {"TorihikisakiNM", QStringLiteral("取引先%1").arg(c)},
-                              {"Keisyo", QStringLiteral("御中")},
-                              {"SeikyuSimebi", 99},
-                              {"ZenkaiSeikyuGaku", openingAmount(c)}});
+            exec(q,
+                 QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM, Keisyo, SeikyuSimebi, "
+                                "ZenkaiSeikyuGaku) values (:p0, :p1, '御中', 99, :p2)"),
+                 {c, QStringLiteral("取引先%1").arg(c), openingAmount(c)});
             for (int n = 0; n < kNotesEach; ++n) {
                 ++note;
-                TestRows::insert(db, QStringLiteral("Nohin"),
-                                 {{"key", note},
-                                  {"NohinNo", QStringLiteral("N-%1").arg(note)},
-                                  {"Hiduke", QDate(2024, 3, 1 + (note * 7) % 31)},
-                                  {"HidukeY", 2024},
-                                  {"HidukeM", 3},
-                                  {"Seq", note},
-                                  {"TorihikisakiKey", c},
-                                  {"Kingaku", kLinesEach * (100 + note)},
-                                  {"JisyaTanto", QStringLiteral("山田")},
-                                  {"SeikyuKey", 0}});
+                exec(q,
+                     QStringLiteral("insert into Nohin (key, NohinNo, Hiduke, HidukeY, HidukeM, Seq, "
+                                    "TorihikisakiKey, Kingaku, JisyaTanto, SeikyuKey) "
+                                    "values (:p0, :p1, :p2, 2024, 3, :p0, :p3, :p4, '山田', 0)"),
+                     {note, QStringLiteral("N-%1").arg(note), QDate(2024, 3, 1 + (note * 7) % 31), c,
+                      kLinesEach * (100 + note)});
                 for (int gyo = 1; gyo <= kLinesEach; ++gyo)
-                    TestRows::insert(db, QStringLiteral("NohinMesai"),
-                                     {{"Key", note},
-                                      {"Gyo", gyo},
-                                      {"SyohinNM", QStringLiteral("品%1-%2").arg(note).arg(gyo)},
-                                      {"Suryo", 1},
-                                      {"Tani", QStringLiteral("個")},
-                                      {"Tanka", 100 + note},
-                                      {"Kingaku", 100 + note}});
+                    exec(q,
+                         QStringLiteral(
+                             "insert into NohinMesai (Key, Gyo, SyohinNM, Suryo, Tani, Tanka, Kingaku) "
+                             "values (:p0, :p1, :p2, 1, '個', :p3, :p3)"),
+                         {note, gyo, QStringLiteral("品%1-%2").arg(note).arg(gyo), 100 + note});
             }
             for (const QDate &day : {QDate(2024, 3, 10), QDate(2024, 4, 2)}) {
                 ++payment;
-                TestRows::insert(db, QStringLiteral("Nyukin"),
-                                 {{"key", payment},
-                                  {"RyosyuNo", QStringLiteral("R-%1").arg(payment)},
-                                  {"NyukinYMD", day},
-                                  {"NyukinY", day.year()},
-                                  {"NyukinM", day.month()},
-                                  {"Seq", payment},
-                                  {"TorihikisakiKey", c},
-                                  {"Nyukingaku", 50 * payment},
-                                  {"NyukinHouhou", QStringLiteral("振込")},
-                                  {"SeikyuKey", 0}});
+                exec(q,
+                     QStringLiteral("insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, "
+                                    "TorihikisakiKey, Nyukingaku, NyukinHouhou, SeikyuKey) "
+                                    "values (:p0, :p1, :p2, :p3, :p4, :p0, :p5, :p6, '振込', 0)"),
+                     {payment, QStringLiteral("R-%1").arg(payment), day, day.year(), day.month(), c,
+                      50 * payment});
             }
         }
         transaction.commit();

@@ -11,7 +11,6 @@
 #include "report/ui/TLRmitumorisyo.h"
 #include "report/ui/TLRnohinsyo.h"
 #include "TestDatabase.h"
-#include "TestRows.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -48,9 +47,9 @@ private Q_SLOTS:
         t->exec(QStringLiteral("insert into JisyaJyoho (key, JisyaNM) values (0, '自社')"));
         t->exec(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM) values (1, '得意先')"));
         for (int key = 1; key <= 3; ++key)
-            TestRows::insert(
-                t->db(), QStringLiteral("Mitumori"),
-                {{"key", key}, {"Hiduke", QDate(2030, 1, key)}, {"TorihikisakiKey", 1}, {"Kingaku", 100}});
+            t->exec(QStringLiteral("insert into Mitumori (key, Hiduke, TorihikisakiKey, Kingaku) "
+                                   "values (%1, '2030-01-0%1', 1, 100)")
+                        .arg(key));
         Messages::takeHistory();
     }
     void cleanup()

@@ -10,7 +10,6 @@
 #include "masters/ui/TFjisyaJyoho.h"
 #include "ModalHelper.h"
 #include "TestDatabase.h"
-#include "TestRows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,12 +156,11 @@ private Q_SLOTS:
         t->exec(QStringLiteral("insert into JisyaJyoho (key, JisyaNM) values (0, '自社')"));
         t->exec(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM) values (1, '得意先')"));
         for (int key = 1; key <= 600; ++key)
-            TestRows::insert(t->db(), QStringLiteral("Nohin"),
-                             {{"key", key},
-                              {"Hiduke", QDate(2026, 1, 1)},
-                              {"TorihikisakiKey", 1},
-                              {"Kingaku", key * 1000},
-                              {"SeikyuKey", key == 600 ? 9 : 0}});
+            t->exec(QStringLiteral("insert into Nohin (key, Hiduke, TorihikisakiKey, Kingaku, SeikyuKey) "
+                                   "values (%1, '2026-01-01', 1, %2, %3)")
+                        .arg(key)
+                        .arg(key * 1000)
+                        .arg(key == 600 ? 9 : 0));
         t->exec(
             QStringLiteral("insert into Nyukin (key, TorihikisakiKey, NyukinHouhou) values (1, 1, '振込')"));
         t->exec(

@@ -12,7 +12,6 @@
 #include "ModalHelper.h"
 #include "report/ui/TLRryosyusyou.h"
 #include "TestDatabase.h"
-#include "TestRows.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,35 +31,19 @@ class TestPaymentWindow : public QObject
 
     void addCustomer(int key, const QString &name, int zenkai)
     {
-        TestRows::insert(t->db(), QStringLiteral("Torihikisaki"),
-                         {{"key", key}, {"TorihikisakiNM", name}, {"ZenkaiSeikyuGaku", zenkai}});
+        t->exec(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM, ZenkaiSeikyuGaku) "
+                               "values (%1, '%2', %3)")
+                    .arg(key)
+                    .arg(name)
+                    .arg(zenkai));
     }
 
     void setNumbering(const QString &method)
     {
         t->exec(QStringLiteral("delete from RyosyusyouSettei"));
-        TestRows::insert(t->db(), QStringLiteral("RyosyusyouSettei"),
-                         {{"key", 0},
-                          {"SaibanHouhou", method},
-                          {"Fuka1", QStringLiteral("年月（年２桁）")},
-                          {"Fuka2", QStringLiteral("-")}});
-    }
-
-    // Payment 4 of customer 1, 8,000 yen on 2006-03-31, receipt R-1.
-    void addStoredPayment(const QString &method, int invoiceKey)
-    {
-        TestRows::insert(t->db(), QStringLiteral("Nyukin"),
-                         {{"key", 4},
-                          {"RyosyuNo", QStringLiteral("R-1")},
-                          {"NyukinYMD", QDate(2006, 3, 31)},
-                          {"NyukinY", 2006},
-                          {"NyukinM", 3},
-                          {"Seq", 1},
-                          {"TorihikisakiKey", 1},
-                          {"Nyukingaku", 8000},
-                          {"NyukinHouhou", method},
-                          {"Tadasigaki", QStringLiteral("内金")},
-                          {"SeikyuKey", invoiceKey}});
+        t->exec(QStringLiteral("insert into RyosyusyouSettei (key, SaibanHouhou, Fuka1, Fuka2) "
+                               "values (0, '%1', '年月（年２桁）', '-')")
+                    .arg(method));
     }
 
     static void type(QLineEdit *edit, const QString &text)
@@ -227,7 +210,11 @@ private Q_SLOTS:
     void changeOfStoredPayment()
     {
         setNumbering(QStringLiteral("手入力"));
-        addStoredPayment(QStringLiteral("振込"), 9);
+        t->exec(QStringLiteral(
+            "insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, TorihikisakiKey, "
+            "Nyukingaku, "
+            "NyukinHouhou, Tadasigaki, SeikyuKey) values (4, 'R-1', '2006-03-31', 2006, 3, 1, 1, 8000, "
+            "'振込', '内金', 9)"));
         TFnyukin w;
         w.NyukinKey = 4;
         w.show();
@@ -264,7 +251,10 @@ private Q_SLOTS:
     // nothing, the window keeps what was typed, and saving again asks as for a billed payment.
     void billedAfterOpening()
     {
-        addStoredPayment(QStringLiteral("現金"), 0);
+        t->exec(QStringLiteral(
+            "insert into Nyukin (key, RyosyuNo, NyukinYMD, NyukinY, NyukinM, Seq, TorihikisakiKey, "
+            "Nyukingaku, NyukinHouhou, Tadasigaki, SeikyuKey) values (4, 'R-1', '2006-03-31', 2006, 3, 1, 1, "
+            "8000, '現金', '内金', 0)"));
         TFnyukin w;
         w.NyukinKey = 4;
         w.show();

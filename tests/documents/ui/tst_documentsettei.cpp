@@ -10,7 +10,6 @@
 #include "ModalHelper.h"
 #include "OtherComputer.h"
 #include "TestDatabase.h"
-#include "TestRows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -82,18 +81,13 @@ class TestDocumentSettei : public QObject
 
     void insertEstimateRow()
     {
-        TestRows::insert(t->db(), QStringLiteral("MitumoriSettei"),
-                         {{"key", 0},
-                          {"SaibanHouhou", QStringLiteral("月連番")},
-                          {"Fuka1", QStringLiteral("年月（年４桁）")},
-                          {"Fuka2", QStringLiteral("-")},
-                          {"Fuka3", QStringLiteral("No")},
-                          {"Height", 73},
-                          {"width", 73},
-                          {"top", 10},
-                          {"left", 20},
-                          {"Syurui", QStringLiteral("窓付き封筒20行")},
-                          {"Bikou", QStringLiteral("一行目\n二行目")}});
+        t->exec(QStringLiteral("insert into MitumoriSettei (key, SaibanHouhou, Fuka1, Fuka2, Fuka3, Height, "
+                               "width, top, \"left\", "
+                               "Syurui, Bikou) values (0, '月連番', '年月（年４桁）', '-', 'No', 73, 73, 10, "
+                               "20, '窓付き封筒20行', "
+                               "'一行目' || char(10) || '二行目')")
+                    .replace(QStringLiteral("char(10)"),
+                             t->isPostgres() ? QStringLiteral("chr(10)") : QStringLiteral("char(10)")));
     }
 
 private Q_SLOTS:

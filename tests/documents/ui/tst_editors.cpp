@@ -14,7 +14,6 @@
 #include "report/ui/TLRmitumorisyo.h"
 #include "report/ui/TLRnohinsyo.h"
 #include "TestDatabase.h"
-#include "TestRows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,12 +133,10 @@ private Q_SLOTS:
     void taxOption()
     {
         QFETCH(bool, enabled);
-        TestRows::insert(t->db(), QStringLiteral("JisyaJyoho"),
-                         {{"key", 0},
-                          {"JisyaNM", QStringLiteral("自社")},
-                          {"SeikyuSimebi", 99},
-                          {"NendoKaisiMM", 4},
-                          {"TekikakuKBN", enabled ? 1 : 0}});
+        t->exec(
+            QStringLiteral("insert into JisyaJyoho (key, JisyaNM, SeikyuSimebi, NendoKaisiMM, TekikakuKBN) "
+                           "values (0, '自社', 99, 4, %1)")
+                .arg(enabled ? 1 : 0));
         t->exec(QStringLiteral("update Syohin set ZeiRitu = 8 where SyohinCD = 12"));
         TFmitumori w;
         show(w);
