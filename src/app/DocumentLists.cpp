@@ -1,6 +1,7 @@
 #include "app/DocumentLists.h"
 
 #include "data/Engine.h"
+#include "data/Records.h"
 
 namespace DocumentLists {
 namespace {
@@ -10,9 +11,16 @@ const QString kAmount = QStringLiteral("#,#0");
 const QString kCustomers = QStringLiteral("Torihikisaki");
 const QString kCustomerAlias = QStringLiteral("t");
 
-Column shown(const char *name, const QString &caption, int width = -1, const QString &format = {})
+// A column titled by its caption in the document's table (filled in by `captioned`).
+Column shown(const char *name, int width = -1, const QString &format = {})
 {
-    return Column{QLatin1String(name), Source::Document, caption, width, format, true};
+    return Column{QLatin1String(name), Source::Document, {}, width, format, true};
+}
+
+// A column the list titles in its own words.
+Column shown(const char *name, const QString &caption)
+{
+    return Column{QLatin1String(name), Source::Document, caption, -1, {}, true};
 }
 
 Column customerName(int width)
@@ -33,11 +41,8 @@ Definition estimates()
             QStringLiteral("Hiduke"),
             QStringLiteral("MitumoriMesai"),
             true,
-            {shown("Hiduke", QStringLiteral("日付")), shown("MitumoriNo", QStringLiteral("見積№"), 84),
-             customerName(156), shown("Title", QStringLiteral("件　名"), 167),
-             shown("Kingaku", QStringLiteral("金額"), -1, kAmount),
-             shown("JisyaTanto", QStringLiteral("自社担当")), shown("KosinYMD", QStringLiteral("更新日")),
-             hidden("key")}};
+            {shown("Hiduke"), shown("MitumoriNo", 84), customerName(156), shown("Title", 167),
+             shown("Kingaku", -1, kAmount), shown("JisyaTanto"), shown("KosinYMD"), hidden("key")}};
 }
 
 Definition deliveryNotes()
@@ -47,10 +52,9 @@ Definition deliveryNotes()
             QStringLiteral("Hiduke"),
             QStringLiteral("NohinMesai"),
             true,
-            {shown("Hiduke", QStringLiteral("日付")), shown("NohinNo", QStringLiteral("納品№")),
-             customerName(156), shown("Kingaku", QStringLiteral("金額"), -1, kAmount),
-             shown("JisyaTanto", QStringLiteral("自社担当")), hidden("key"),
-             hidden("KosinYMD", QStringLiteral("更新日")), hidden("SeikyuKey"), hidden("TorihikisakiKey")}};
+            {shown("Hiduke"), shown("NohinNo"), customerName(156), shown("Kingaku", -1, kAmount),
+             shown("JisyaTanto"), hidden("key"), hidden("KosinYMD", QStringLiteral("更新日")),
+             hidden("SeikyuKey"), hidden("TorihikisakiKey")}};
 }
 
 Definition payments()
@@ -60,8 +64,7 @@ Definition payments()
             QStringLiteral("NyukinYMD"),
             {},
             false,
-            {shown("NyukinYMD", QStringLiteral("入金日")), customerName(156),
-             shown("Nyukingaku", QStringLiteral("入金額"), -1, kAmount),
+            {shown("NyukinYMD"), customerName(156), shown("Nyukingaku", -1, kAmount),
              shown("NyukinHouhou", QStringLiteral("入金方法")), shown("RyosyuNo", QStringLiteral("領収№")),
              hidden("key"), hidden("KosinYMD", QStringLiteral("更新日")), hidden("SeikyuKey")}};
 }
@@ -73,11 +76,19 @@ Definition invoices()
             QStringLiteral("Simebi"),
             {},
             true,
-            {shown("SeikyuNo", QStringLiteral("請求№"), 98), shown("Simebi", QStringLiteral("請求締日")),
-             shown("HakkoYMD", QStringLiteral("発行日")), customerName(138),
-             shown("Seikyugaku", QStringLiteral("請求額"), -1, kAmount),
-             shown("KosinYMD", QStringLiteral("更新日")), hidden("key"), hidden("TorihikisakiKey"),
+            {shown("SeikyuNo", 98), shown("Simebi"), shown("HakkoYMD"), customerName(138),
+             shown("Seikyugaku", -1, kAmount), shown("KosinYMD"), hidden("key"), hidden("TorihikisakiKey"),
              hidden("ZenkaiSeikyu")}};
+}
+
+// The shown columns of the document without a title of the list's own take their caption in the table.
+Definition captioned(Definition list)
+{
+    const Schema::Table &table = Records::documentHeader(list.table);
+    for (Column &c : list.columns)
+        if (c.shown && c.source == Source::Document && c.caption.isEmpty())
+            c.caption = Records::column(table, c.name)->title();
+    return list;
 }
 
 TFieldDef fieldDef(const Column &c)
@@ -89,7 +100,8 @@ TFieldDef fieldDef(const Column &c)
 
 const Definition &definition(List list)
 {
-    static const Definition lists[] = {estimates(), deliveryNotes(), payments(), invoices()};
+    static const Definition lists[] = {captioned(estimates()), captioned(deliveryNotes()),
+                                       captioned(payments()), captioned(invoices())};
     return lists[static_cast<int>(list)];
 }
 

@@ -3,6 +3,7 @@
 #include "billing/Unbilled.h"
 #include "common/DisplayFormat.h"
 #include "data/Engine.h"
+#include "data/Records.h"
 #include "data/RowStatements.h"
 #include "masters/OwnCompanyStore.h"
 
@@ -41,8 +42,8 @@ QStringList invoiceColumns(bool withTax)
 {
     QStringList columns = RowStatements::schemaColumns(QStringLiteral("Seikyu"));
     if (withTax)
-        columns << QStringLiteral("Taisyo10") << QStringLiteral("Zei10") << QStringLiteral("Taisyo8")
-                << QStringLiteral("Zei8") << QStringLiteral("Hikazei");
+        for (const Schema::Column &c : Records::documentHeader(QStringLiteral("Seikyu")).taxColumns)
+            columns.append(QLatin1String(c.name));
     return columns;
 }
 

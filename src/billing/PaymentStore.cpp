@@ -17,25 +17,6 @@ namespace {
 
 const QString kTable = QStringLiteral("Nyukin");
 
-const RecordColumns<PaymentRecord> &columns()
-{
-    using P = PaymentRecord;
-    static const RecordColumns<P> c(Records::payment(), {{"key", &P::key},
-                                                         {"RyosyuNo", &P::RyosyuNo},
-                                                         {"NyukinYMD", &P::NyukinYMD},
-                                                         {"NyukinY", &P::NyukinY},
-                                                         {"NyukinM", &P::NyukinM},
-                                                         {"Seq", &P::Seq},
-                                                         {"TorihikisakiKey", &P::TorihikisakiKey},
-                                                         {"Nyukingaku", &P::Nyukingaku},
-                                                         {"NyukinHouhou", &P::NyukinHouhou},
-                                                         {"Tadasigaki", &P::Tadasigaki},
-                                                         {"SeikyuKey", &P::SeikyuKey},
-                                                         {"TorokuYMD", &P::TorokuYMD},
-                                                         {"KosinYMD", &P::KosinYMD}});
-    return c;
-}
-
 void openByKey(TEngineQuery &q, const QString &table, int key)
 {
     q.addSql(QStringLiteral("select * from %1").arg(table));
@@ -96,7 +77,7 @@ int insert(TEngineDatabase &db, const PaymentRecord &p, const Numbering::SaibanS
     // A new payment has not been changed yet: no time of change.
     q.setSql({RowStatements::insertSql(kTable,
                                        RowStatements::schemaColumns(kTable, {QStringLiteral("KosinYMD")}))});
-    columns().bind(q, p); // then the program's own columns of a new payment
+    PaymentStore::columns().bind(q, p); // then the program's own columns of a new payment
     q.ParamByName(QStringLiteral("key")).setAsInteger(n.key);
     q.ParamByName(QStringLiteral("RyosyuNo")).setAsString(n.number);
     q.ParamByName(QStringLiteral("NyukinY")).setAsInteger(p.NyukinYMD.year());
@@ -131,7 +112,7 @@ void update(TEngineDatabase &db, const PaymentRecord &p, const Numbering::Saiban
         written.append(QStringLiteral("RyosyuNo"));
     q.setSql(
         {RowStatements::updateSql(kTable, written, {QStringLiteral("Key"), QStringLiteral("SeikyuKey")})});
-    columns().bind(q, p);
+    PaymentStore::columns().bind(q, p);
     q.ParamByName(QStringLiteral("KosinYMD")).setAsDateTime(now);
     q.ParamByName(QStringLiteral("Key")).setAsInteger(p.key);
     q.ParamByName(QStringLiteral("SeikyuKey")).setAsInteger(p.SeikyuKey);
@@ -155,6 +136,25 @@ QString PaymentCustomer::shownAmount() const
 }
 
 namespace PaymentStore {
+
+const RecordColumns<PaymentRecord> &columns()
+{
+    using P = PaymentRecord;
+    static const RecordColumns<P> c(Records::payment(), {{"key", &P::key},
+                                                         {"RyosyuNo", &P::RyosyuNo},
+                                                         {"NyukinYMD", &P::NyukinYMD},
+                                                         {"NyukinY", &P::NyukinY},
+                                                         {"NyukinM", &P::NyukinM},
+                                                         {"Seq", &P::Seq},
+                                                         {"TorihikisakiKey", &P::TorihikisakiKey},
+                                                         {"Nyukingaku", &P::Nyukingaku},
+                                                         {"NyukinHouhou", &P::NyukinHouhou},
+                                                         {"Tadasigaki", &P::Tadasigaki},
+                                                         {"SeikyuKey", &P::SeikyuKey},
+                                                         {"TorokuYMD", &P::TorokuYMD},
+                                                         {"KosinYMD", &P::KosinYMD}});
+    return c;
+}
 
 QStringList paymentMethods(TEngineDatabase &db)
 {

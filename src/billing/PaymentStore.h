@@ -15,6 +15,7 @@
 #include <QStringList>
 
 class TEngineDatabase;
+template<class R> class RecordColumns;
 
 struct PaymentRecord
 {
@@ -50,6 +51,9 @@ namespace PaymentStore {
 inline const QString kCash = QStringLiteral("現金");
 inline const QString kCheque = QStringLiteral("小切手");
 inline const QString kBill = QStringLiteral("手形");
+
+// Which member holds which column of the Nyukin table, in the table's order.
+const RecordColumns<PaymentRecord> &columns();
 
 // "現金", the bank names of the own company's three accounts that are not empty, "小切手", "手形".
 QStringList paymentMethods(TEngineDatabase &db);

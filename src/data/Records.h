@@ -15,7 +15,7 @@ const Schema::Table &customer();   // Torihikisaki
 const Schema::Table &product();    // Syohin
 const Schema::Table &ownCompany(); // JisyaJyoho
 const Schema::Table &payment();    // Nyukin
-// Mitumori or Nohin, and their lines MitumoriMesai or NohinMesai.
+// Mitumori, Nohin or Seikyu, and their lines MitumoriMesai, NohinMesai or SeikyuMesai.
 const Schema::Table &documentHeader(const QString &table);
 const Schema::Table &documentLine(const QString &table);
 

@@ -41,17 +41,29 @@ QList<Column> settingsColumns(bool withRemarks)
     return c;
 }
 
-// The lines of estimates and delivery notes, captioned as the save's messages name them.
-QList<Column> lineColumns()
+// The lines of estimates and delivery notes, captioned as the save's messages name them; an
+// invoice's lines have the delivery note's date and number (`fromNote`) after the line number.
+QList<Column> lineColumns(const QList<Column> &fromNote = {})
 {
-    return {own(I("Key", true)),
-            I("Gyo", true),
-            C("SyohinNM", 40).titled("品名"),
-            C("Kikaku", 40).titled("規格"),
-            F("Suryo").titled("数量"),
-            C("Tani", 10).titled("単位"),
-            F("Tanka").titled("単価"),
-            I("Kingaku").titled("金額")};
+    return QList<Column>{own(I("Key", true)), I("Gyo", true)} + fromNote +
+           QList<Column>{C("SyohinNM", 40).titled("品名"), C("Kikaku", 40).titled("規格"),
+                         F("Suryo").titled("数量"),        C("Tani", 10).titled("単位"),
+                         F("Tanka").titled("単価"),        I("Kingaku").titled("金額")};
+}
+
+// What the invoice run writes from the sums it takes, and an invoice's lines as it copies them from
+// the delivery notes.
+Column run(Column c)
+{
+    return c.keptBy(Keeper::InvoiceRun);
+}
+
+QList<Column> invoiceLineColumns()
+{
+    QList<Column> columns = lineColumns({D("NohinYMD").titled("納品日"), C("NohinNo", 20).titled("納品№")});
+    for (Column &c : columns)
+        c = c.keeper == Keeper::User ? run(c) : c;
+    return columns;
 }
 
 // The tax rate of a product or line: 10, 8, or 0 for goods without tax; NULL reads as 10.
@@ -195,9 +207,13 @@ QList<Table> buildTables()
     t.append(
         {"Seikyu",
          "請求テーブルのチェック",
-         {I("key", true), C("SeikyuNo", 20), D("HakkoYMD"), C("HakkoY", 10), I("HakkoM"), I("Seq"),
-          D("Simebi"), I("TorihikisakiKey"), I("ZenkaiSeikyu"), I("Nyukingaku"), I("Tyoseigaku"),
-          I("Hanbaigaku"), I("Seikyugaku"), C("JisyaTanto", 20), S("TorokuYMD"), S("KosinYMD")},
+         {own(I("key", true)), own(C("SeikyuNo", 20)).titled("請求№"), run(D("HakkoYMD")).titled("発行日"),
+          own(C("HakkoY", 10)), own(I("HakkoM")), own(I("Seq")), D("Simebi").titled("請求締日"),
+          I("TorihikisakiKey"), run(I("ZenkaiSeikyu")).titled("前回請求額"),
+          run(I("Nyukingaku")).titled("入金額"), run(I("Tyoseigaku")).titled("調整額"),
+          run(I("Hanbaigaku")).titled("売上額"), run(I("Seikyugaku")).titled("請求額"),
+          run(C("JisyaTanto", 20)).titled("自社担当"), own(S("TorokuYMD")).titled("登録日"),
+          own(S("KosinYMD")).titled("更新日")},
          {"key"},
          {{"MitumoriNoIDX", {"SeikyuNo"}}, {"HakkoYIDX", {"HakkoY"}}, {"HakkoYMIDX", {"HakkoY", "HakkoM"}}},
          {{"ListIDX", {"Simebi", "key"}},
@@ -205,12 +221,7 @@ QList<Table> buildTables()
           {"SeqIDX", {"Seq"}},
           {"SimebiSeqIDX", {"Simebi", "Seq"}},
           {"ZandakaIDX", {"TorihikisakiKey", "Simebi", "key"}}}});
-    t.append({"SeikyuMesai",
-              "請求明細テーブルのチェック",
-              {I("Key", true), I("Gyo", true), D("NohinYMD"), C("NohinNo", 20), C("SyohinNM", 40),
-               C("Kikaku", 40), F("Suryo"), C("Tani", 10), F("Tanka"), I("Kingaku")},
-              {"Key", "Gyo"},
-              {}});
+    t.append({"SeikyuMesai", "請求明細テーブルのチェック", invoiceLineColumns(), {"Key", "Gyo"}, {}});
     t.append({"SeikyuSettei", "請求設定テーブルのチェック", settingsColumns(true), {"key"}, {}});
     addTaxColumns(t);
     return t;

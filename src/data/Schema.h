@@ -16,7 +16,8 @@ enum class ColumnType { Integer, Character, Float, Date, Timestamp, Blob, Memo }
 // program's own are its bookkeeping (keys, running numbers, billing marks such as the invoice that
 // counted a note or payment, the times it sets), which no window or import writes. A customer's
 // carried amounts (期首売掛残, 前回請求額) are the user's until the customer's first invoice and the
-// invoice run's from then on.
+// invoice run's from then on. An invoice's figures and its lines are the invoice run's; its customer
+// and closing date are the ones the user chose for the run.
 enum class Keeper { User, Program, InvoiceRun };
 
 struct Column

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "data/Engine.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 #include <QTest>
 
@@ -34,13 +35,12 @@ private Q_SLOTS:
         KADOMEL_REQUIRE_DB(*t);
         // Names with the characters a like pattern would otherwise take as wildcards or quotes.
         const QStringList customers{QStringLiteral("山田商店"),  QStringLiteral("鈴木工業"),
-                                    QStringLiteral("100%_本舗"), QStringLiteral("O''Brien商会"),
+                                    QStringLiteral("100%_本舗"), QStringLiteral("O'Brien商会"),
                                     QStringLiteral("A\\B物産"),  QStringLiteral("100x本舗"),
                                     QStringLiteral("AB電機")};
         for (int i = 0; i < customers.size(); ++i)
-            t->exec(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM) values (%1, '%2')")
-                        .arg(i + 1)
-                        .arg(customers[i]));
+            TestRows::insert(t->db(), QStringLiteral("Torihikisaki"),
+                             {{"key", i + 1}, {"TorihikisakiNM", customers[i]}});
         // key, date, customer (99: deleted), staff
         const QList<std::tuple<int, const char *, int, QString>> estimates{
             {1, "2026-01-10", 1, QStringLiteral("佐藤")}, {2, "2026-05-20", 2, QStringLiteral("山田")},
@@ -48,12 +48,11 @@ private Q_SLOTS:
             {5, "2026-06-01", 5, QStringLiteral("佐藤")}, {6, "2026-06-10", 99, QStringLiteral("山田")},
             {7, "2026-06-12", 6, QStringLiteral("佐藤")}, {8, "2026-03-01", 7, QStringLiteral("佐藤")}};
         for (const auto &[key, date, customer, staff] : estimates)
-            t->exec(QStringLiteral("insert into Mitumori (key, Hiduke, TorihikisakiKey, JisyaTanto) "
-                                   "values (%1, '%2', %3, '%4')")
-                        .arg(key)
-                        .arg(QLatin1String(date))
-                        .arg(customer)
-                        .arg(staff));
+            TestRows::insert(t->db(), QStringLiteral("Mitumori"),
+                             {{"key", key},
+                              {"Hiduke", QDate::fromString(QLatin1String(date), Qt::ISODate)},
+                              {"TorihikisakiKey", customer},
+                              {"JisyaTanto", staff}});
         t->exec({QStringLiteral("insert into Nohin (key, Hiduke, TorihikisakiKey, JisyaTanto) values "
                                 "(1, '2026-06-01', 1, '山田'), (2, '2026-06-02', 3, '佐藤'), "
                                 "(3, '2026-06-03', 99, '山田')")});

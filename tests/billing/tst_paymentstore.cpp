@@ -6,6 +6,7 @@
 #include "InvoiceChangedMeanwhile.h"
 #include "OtherComputer.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -26,11 +27,8 @@ class TestPaymentStore : public QObject
     int addCustomer(const QString &name, int zenkai = 0)
     {
         const int key = count(QStringLiteral("select coalesce(max(key), 0) from Torihikisaki")) + 1;
-        t->exec(QStringLiteral("insert into Torihikisaki (key, TorihikisakiNM, ZenkaiSeikyuGaku) "
-                               "values (%1, '%2', %3)")
-                    .arg(key)
-                    .arg(name)
-                    .arg(zenkai));
+        TestRows::insert(db(), QStringLiteral("Torihikisaki"),
+                         {{"key", key}, {"TorihikisakiNM", name}, {"ZenkaiSeikyuGaku", zenkai}});
         return key;
     }
 

@@ -5,6 +5,7 @@
 #include "common/Ukansu.h"
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
+#include "controls/RecordFields.h"
 #include "controls/TDateEdit.h"
 #include "controls/TFlatButton.h"
 #include "data/AppContext.h"
@@ -21,6 +22,10 @@
 namespace {
 
 const QString kTable = QStringLiteral("Nyukin");
+
+// The window's own: the customer is shown in a label and chosen by the search, and an amount that does
+// not fit is told apart from one that is no number.
+const QStringList kOwnFields{QStringLiteral("TorihikisakiKey"), QStringLiteral("Nyukingaku")};
 
 TFlatButton *makeButton(const char *name, const QString &caption, QWidget *parent)
 {
@@ -190,12 +195,10 @@ void TFnyukin::readNumberingSettings()
 void TFnyukin::showPayment(const PaymentRecord &p)
 {
     m_opened = p;
-    NyukinYMD->setDate(p.NyukinYMD);
+    RecordFields::fill(this, PaymentStore::columns(), p, kOwnFields);
     loadCustomer(p.TorihikisakiKey);
     Nyukingaku->setText(QString::number(p.Nyukingaku));
     selectMethod(p.NyukinHouhou);
-    Tadasigaki->setText(p.Tadasigaki);
-    RyosyuNo->setText(p.RyosyuNo);
 }
 
 // A stored method that is no longer offered leaves the field empty.
@@ -242,11 +245,9 @@ PaymentRecord TFnyukin::readFields() const
     PaymentRecord p;
     p.key = NyukinKey;
     p.TorihikisakiKey = m_customerKey;
-    p.NyukinYMD = NyukinYMD->date();
+    RecordFields::read(this, PaymentStore::columns(), p, kOwnFields);
     p.Nyukingaku = PaymentStore::amountFromText(Nyukingaku->text());
     p.NyukinHouhou = SiharaiHouHouCB->currentText();
-    p.Tadasigaki = Tadasigaki->text();
-    p.RyosyuNo = RyosyuNo->text();
     p.SeikyuKey = m_opened ? m_opened->SeikyuKey : 0;
     return p;
 }

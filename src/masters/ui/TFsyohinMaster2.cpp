@@ -3,6 +3,7 @@
 #include "common/Ukansu.h"
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
+#include "controls/RecordFields.h"
 #include "controls/TFlatButton.h"
 #include "data/AppContext.h"
 #include "masters/OwnCompanyStore.h"
@@ -15,6 +16,10 @@
 namespace {
 
 using Kind = EntryFields::Kind;
+
+// The price and the tax rate are the window's own: an empty price is none, and the rate is offered
+// only with the qualified-invoice option.
+const QStringList kOwnFields{QStringLiteral("Tanka"), QStringLiteral("ZeiRitu")};
 
 } // namespace
 
@@ -97,10 +102,7 @@ void TFsyohinMaster2::FormShow()
 
 void TFsyohinMaster2::showProduct(const ProductRecord &p)
 {
-    SyohinCD->setText(QString::number(p.SyohinCD));
-    SyohinNM->setText(p.SyohinNM);
-    Kikaku->setText(p.Kikaku);
-    Tani->setText(p.Tani);
+    RecordFields::fill(this, ProductStore::columns(), p, kOwnFields);
     Tanka->setText(ProductStore::priceText(p.Tanka));
     ZeiRitu->setCurrentIndex(int(ProductStore::taxRates().indexOf(ConsumptionTax::rateOf(p.ZeiRitu))));
 }
@@ -109,10 +111,7 @@ void TFsyohinMaster2::showProduct(const ProductRecord &p)
 ProductRecord TFsyohinMaster2::readFields() const
 {
     ProductRecord p;
-    p.SyohinCD = FieldTextToInteger(SyohinCD->accessibleName(), SyohinCD->text());
-    p.SyohinNM = SyohinNM->text();
-    p.Kikaku = Kikaku->text();
-    p.Tani = Tani->text();
+    RecordFields::read(this, ProductStore::columns(), p, kOwnFields);
     p.Tanka = ProductStore::priceFromText(Tanka->text());
     if (!ZeiRitu->isHidden())
         p.ZeiRitu = ZeiRitu->currentData().toInt();

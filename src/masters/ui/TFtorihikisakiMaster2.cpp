@@ -4,6 +4,7 @@
 #include "common/Ukansu.h"
 #include "controls/EntryFields.h"
 #include "controls/Messages.h"
+#include "controls/RecordFields.h"
 #include "controls/TFlatButton.h"
 #include "data/AppContext.h"
 #include "masters/CustomerStore.h"
@@ -18,6 +19,10 @@ namespace {
 using Kind = EntryFields::Kind;
 
 const QString kTable = QStringLiteral("Torihikisaki");
+
+// The key and the honorific are the window's own: the key is read only for a stored customer, and a
+// stored honorific that is none shows as "御中".
+const QStringList kOwnFields{QStringLiteral("key"), QStringLiteral("Keisyo")};
 
 QLabel *hintLabel(const QString &text, QWidget *parent)
 {
@@ -146,20 +151,8 @@ void TFtorihikisakiMaster2::showNewCustomer()
 void TFtorihikisakiMaster2::showCustomer(const CustomerRecord &c)
 {
     Key->setText(QString::number(c.key));
-    TorihikisakiCD->setText(QString::number(c.TorihikisakiCD));
-    TorihikisakiNM->setText(c.TorihikisakiNM);
+    RecordFields::fill(this, CustomerStore::columns(), c, kOwnFields);
     Keisyo->setCurrentText(CustomerStore::shownHonorific(c.Keisyo));
-    Yubin->setText(c.Yubin);
-    Jyusyo1->setText(c.Jyusyo1);
-    Jyusyo2->setText(c.Jyusyo2);
-    Tel->setText(c.Tel);
-    Fax->setText(c.Fax);
-    Busyo->setText(c.Busyo);
-    Tantosya->setText(c.Tantosya);
-    Mail->setText(c.Mail);
-    Kisyuzan->setText(QString::number(c.Kisyuzan));
-    ZenkaiSeikyuGaku->setText(QString::number(c.ZenkaiSeikyuGaku));
-    SeikyuSimebi->setText(QString::number(c.SeikyuSimebi));
     EntryFields::showFromBeginning(this);
 }
 
@@ -168,20 +161,8 @@ CustomerRecord TFtorihikisakiMaster2::readFields() const
 {
     CustomerRecord c;
     c.key = isNew() ? 0 : integerIn(Key);
-    c.TorihikisakiCD = integerIn(TorihikisakiCD);
-    c.TorihikisakiNM = TorihikisakiNM->text();
+    RecordFields::read(this, CustomerStore::columns(), c, kOwnFields);
     c.Keisyo = Keisyo->currentText();
-    c.Yubin = Yubin->text();
-    c.Jyusyo1 = Jyusyo1->text();
-    c.Jyusyo2 = Jyusyo2->text();
-    c.Tel = Tel->text();
-    c.Fax = Fax->text();
-    c.Busyo = Busyo->text();
-    c.Tantosya = Tantosya->text();
-    c.Mail = Mail->text();
-    c.Kisyuzan = integerIn(Kisyuzan);
-    c.ZenkaiSeikyuGaku = integerIn(ZenkaiSeikyuGaku);
-    c.SeikyuSimebi = integerIn(SeikyuSimebi);
     return c;
 }
 

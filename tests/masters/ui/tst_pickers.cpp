@@ -9,6 +9,7 @@
 #include "masters/PostalLookup.h"
 #include "ModalHelper.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -52,23 +53,16 @@ class TestPickers : public QObject
 
     void addAddress(int code, const QString &address)
     {
-        TEngineQuery q(&t->db());
-        q.addSql(QStringLiteral("insert into Address (Yubin, Jyusyo) values (:Yubin, :Jyusyo)"));
-        q.ParamByName(QStringLiteral("Yubin")).setAsInteger(code);
-        q.ParamByName(QStringLiteral("Jyusyo")).setAsString(address);
-        q.ExecSQL();
+        TestRows::insert(t->db(), QStringLiteral("Address"), {{"Yubin", code}, {"Jyusyo", address}});
     }
 
     void addCustomer(int key, const QString &name)
     {
-        TEngineQuery q(&t->db());
-        q.addSql(QStringLiteral("insert into Torihikisaki (key, TorihikisakiCD, TorihikisakiNM, Busyo) "
-                                "values (:key, :cd, :nm, :busyo)"));
-        q.ParamByName(QStringLiteral("key")).setAsInteger(key);
-        q.ParamByName(QStringLiteral("cd")).setAsInteger(key * 10);
-        q.ParamByName(QStringLiteral("nm")).setAsString(name);
-        q.ParamByName(QStringLiteral("busyo")).setAsString(QStringLiteral("営業部"));
-        q.ExecSQL();
+        TestRows::insert(t->db(), QStringLiteral("Torihikisaki"),
+                         {{"key", key},
+                          {"TorihikisakiCD", key * 10},
+                          {"TorihikisakiNM", name},
+                          {"Busyo", QStringLiteral("営業部")}});
     }
 
     // The customers the search cases look through.

@@ -9,6 +9,7 @@
 #include "report/ui/ReportFileDialog.h"
 #include "report/ui/TBaseLRep.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -54,13 +55,10 @@ class TestLRMaster : public QObject
 
     void addProducts(int count)
     {
-        TEngineQuery q(&t->db());
-        q.addSql(QStringLiteral("insert into Syohin (SyohinCD, SyohinNM, Tanka) values (:cd, :nm, 100)"));
-        for (int i = 1; i <= count; ++i) {
-            q.ParamByName(QStringLiteral("cd")).setAsInteger(i);
-            q.ParamByName(QStringLiteral("nm")).setAsString(QStringLiteral("商品%1").arg(i));
-            q.ExecSQL();
-        }
+        for (int i = 1; i <= count; ++i)
+            TestRows::insert(
+                t->db(), QStringLiteral("Syohin"),
+                {{"SyohinCD", i}, {"SyohinNM", QStringLiteral("商品%1").arg(i)}, {"Tanka", 100.0}});
     }
 
 private Q_SLOTS:
