@@ -1,7 +1,7 @@
 # The Debian package of the program (scripts/package runs cpack in build/): kadomel and kadomel-cli,
 # the readme and manual, the menu entry, icons and AppStream file, as the install rules place them
 # under /usr. apt-get install ./kadomel_<version>_<arch>.deb brings everything it needs on a fresh
-# Debian 12: the Qt and ICU libraries the programs link (found by dpkg-shlibdeps), and what they load
+# Debian 12: the Qt, ICU and curl libraries the programs link (found by dpkg-shlibdeps), and what they load
 # only at run time, named below: the SQL drivers of both engines and the fonts the documents print in.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kadomel)

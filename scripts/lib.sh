@@ -16,12 +16,15 @@ KADOMEL_BUILD_PACKAGES=(
     libqt6sql6-sqlite libqt6sql6-psql
     libicu-dev libsqlite3-dev sqlite3
     libcups2-dev  # the print server's answers about a printer's queue
+    libcurl4-openssl-dev  # sending documents by mail over SMTP
     fonts-ipafont-gothic fonts-ipafont-mincho
     qt6-translations-l10n
 )
 # Packages the tests need on top: the PostgreSQL server, pdftotext, the source formatter and Python
-# for the include check; the print server with Debian's PDF printer for the printing tests.
-KADOMEL_TEST_PACKAGES=(postgresql poppler-utils poppler-data clang-format python3 cups printer-driver-cups-pdf)
+# for the include check; the print server with Debian's PDF printer for the printing tests; a local
+# mail server (Python's aiosmtpd) and openssl for its throwaway certificates in the mail tests.
+KADOMEL_TEST_PACKAGES=(postgresql poppler-utils poppler-data clang-format python3 cups printer-driver-cups-pdf
+    python3-aiosmtpd openssl)
 # Packages scripts/package needs on top of the build's: dpkg-dev and file for CPack's search of the
 # libraries the programs link (dpkg-shlibdeps), the validators of the menu entry and AppStream file,
 # and Debian's package checker lintian (scripts/package --check).
