@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 namespace {
 
@@ -163,37 +162,13 @@ private Q_SLOTS:
     void twoComputersAppendingAtOnceMakeOneChain()
     {
         constexpr int perCopy = 25;
-        struct Copy
-        {
-            TEngineSession session;
-            std::unique_ptr<TEngineDatabase> db;
-            QString error;
-        } copies[2];
-        for (Copy &copy : copies) {
-            copy.db = std::make_unique<TEngineDatabase>(&copy.session, QStringLiteral("Archiving"));
-            t->configure(copy.session, *copy.db);
-            copy.db->setLockOrder(t->db().lockOrder());
-        }
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int c = 0; c < 2; ++c)
-            threads.emplace_back(QThread::create([&copy = copies[c], c] {
-                try {
-                    copy.db->Open();
-                    for (int i = 0; i < perCopy; ++i)
-                        DocumentArchive::append(*copy.db, entry(Kind::Seikyu, c * 1000 + i,
-                                                                QStringLiteral("S-%1-%2").arg(c).arg(i),
-                                                                QDate(2024, 4, 1), 100 + i, c,
-                                                                QStringLiteral("取引先")));
-                } catch (const AppError &e) {
-                    copy.error = e.message();
-                }
-                copy.db->Close();
-            }));
-        for (const auto &thread : threads)
-            thread->start();
-        for (const auto &thread : threads)
-            thread->wait();
-        QCOMPARE(copies[0].error + copies[1].error, QString());
+        const QString errors = t->runInTwoCopies([](TEngineDatabase &db, int c) {
+            for (int i = 0; i < perCopy; ++i)
+                DocumentArchive::append(db, entry(Kind::Seikyu, c * 1000 + i,
+                                                  QStringLiteral("S-%1-%2").arg(c).arg(i), QDate(2024, 4, 1),
+                                                  100 + i, c, QStringLiteral("取引先")));
+        });
+        QCOMPARE(errors, QString());
         const ArchiveVerify::Result result = ArchiveVerify::verify(t->db());
         QVERIFY2(result.whole(), qPrintable(result.text()));
         QCOMPARE(result.rows, 2 * perCopy);

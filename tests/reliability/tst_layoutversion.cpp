@@ -12,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
-#include <vector>
 
 namespace {
 
@@ -214,34 +212,8 @@ private Q_SLOTS:
     {
         for (int round = 0; round < 3; ++round) {
             makeEarlier(Earlier::BeforeTaxColumns);
-            // Made here, opened in their threads: a connection belongs to the thread that opens it.
-            struct Copy
-            {
-                TEngineSession session;
-                std::unique_ptr<TEngineDatabase> db;
-                QString error;
-            } copies[2];
-            for (Copy &copy : copies) {
-                copy.db = std::make_unique<TEngineDatabase>(&copy.session, QStringLiteral("Starting"));
-                t->configure(copy.session, *copy.db);
-                copy.db->setLockOrder(t->db().lockOrder());
-            }
-            std::vector<std::unique_ptr<QThread>> threads;
-            for (Copy &copy : copies)
-                threads.emplace_back(QThread::create([&copy] {
-                    try {
-                        copy.db->Open();
-                        SchemaUpgrade::bringUpToDate(*copy.db);
-                    } catch (const AppError &e) {
-                        copy.error = e.message();
-                    }
-                    copy.db->Close();
-                }));
-            for (const auto &thread : threads)
-                thread->start();
-            for (const auto &thread : threads)
-                thread->wait();
-            const QString errors = copies[0].error + copies[1].error;
+            const QString errors =
+                t->runInTwoCopies([](TEngineDatabase &db, int) { SchemaUpgrade::bringUpToDate(db); });
             QCOMPARE(errors, QString());
             QCOMPARE(recordedVersions(), (QList<int>{2, 3, 4, 5}));
             QCOMPARE(foundVersion(), SchemaUpgrade::currentVersion());

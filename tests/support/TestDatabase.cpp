@@ -8,8 +8,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <vector>
 
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -89,6 +91,37 @@ void TestDatabase::writeConnectionSettings() const
     }
     IniFile ini(AppPaths::iniPath());
     s.write(ini);
+}
+
+QString TestDatabase::runInTwoCopies(const std::function<void(TEngineDatabase &, int)> &work) const
+{
+    struct Copy
+    {
+        TEngineSession session;
+        std::unique_ptr<TEngineDatabase> db;
+        QString error;
+    } copies[2];
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < 2; ++c) {
+        Copy &copy = copies[c];
+        copy.db = std::make_unique<TEngineDatabase>(&copy.session, QStringLiteral("Copy%1").arg(c));
+        configure(copy.session, *copy.db);
+        copy.db->setLockOrder(m_module->DataDB->lockOrder());
+        threads.emplace_back(QThread::create([&copy, c, &work] {
+            try {
+                copy.db->Open();
+                work(*copy.db, c);
+            } catch (const AppError &e) {
+                copy.error = e.message();
+            }
+            copy.db->Close();
+        }));
+    }
+    for (const auto &thread : threads)
+        thread->start();
+    for (const auto &thread : threads)
+        thread->wait();
+    return copies[0].error + copies[1].error;
 }
 
 void TestDatabase::configure(TEngineSession &session, TEngineDatabase &db) const

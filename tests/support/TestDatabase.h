@@ -32,6 +32,12 @@ public:
     // Points a session and database at the same test database (for a second connection).
     void configure(TEngineSession &session, TEngineDatabase &db) const;
 
+    // Two copies of the program at the same moment: `work` runs in two threads, each on a connection
+    // of its own that it opens there (a connection belongs to the thread that opens it) with the
+    // data module's lock order; `copy` is 0 or 1. The messages of the AppErrors they raised, joined
+    // (empty when neither raised).
+    QString runInTwoCopies(const std::function<void(TEngineDatabase &db, int copy)> &work) const;
+
     // The SQLite folder: "DB" inside the test's home folder, where the program looks by default.
     QString localFolder() const;
     // Writes the configuration file's connection section for this test database.
