@@ -61,9 +61,11 @@ QString refusalReport(const QList<InvoiceRunRefusal> &refused)
 struct InvoiceRun::Statements
 {
     Statements(TEngineDatabase *db, bool withTax)
-        : customer(db), insertInvoice(db), copyLines(db), markPayments(db), markNotes(db), carryOver(db)
+        : customer(db), lineSums(db), insertInvoice(db), copyLines(db), markPayments(db), markNotes(db),
+          carryOver(db)
     {
         customer.setSql(customerWithUnbilled());
+        lineSums.setSql(Unbilled::lineSumsSql());
         insertInvoice.setSql({RowStatements::insertSql(QStringLiteral("Seikyu"), invoiceColumns(withTax))});
         copyLines.setSql(Unbilled::copyLinesSql(withTax));
         markPayments.setSql(Unbilled::markSql(Unbilled::Kind::Payments));
@@ -76,7 +78,7 @@ struct InvoiceRun::Statements
     // Sets the customer and the closing date on every statement that selects unbilled documents.
     void select(int customerKey, const QDate &closing)
     {
-        for (TEngineQuery *q : {&customer, &copyLines, &markPayments, &markNotes}) {
+        for (TEngineQuery *q : {&customer, &lineSums, &copyLines, &markPayments, &markNotes}) {
             q->ParamByName(QStringLiteral("TorihikisakiKey")).setAsInteger(customerKey);
             q->ParamByName(QStringLiteral("SeikyuSimebi")).setAsDate(closing);
         }
@@ -96,7 +98,7 @@ struct InvoiceRun::Statements
         return u;
     }
 
-    TEngineQuery customer, insertInvoice, copyLines, markPayments, markNotes, carryOver;
+    TEngineQuery customer, lineSums, insertInvoice, copyLines, markPayments, markNotes, carryOver;
 };
 
 InvoiceRun::InvoiceRun(TEngineDatabase &db)
@@ -174,10 +176,11 @@ void InvoiceRun::refuseEarlierClosing(int customer, const QDate &closing, const 
             .arg(name, formatDate(DisplayFormat::kDate, latest), formatDate(DisplayFormat::kDate, closing)));
 }
 
-// Inserts the invoice with its lines and carries its amount over to the customer; the key. The notes'
-// lines are copied first: with the tax option the copy returns their rates and amounts, the sums per
-// rate and their tax are stored with the invoice, and when prices are without tax that tax is added to
-// the invoice amount. The invoice row is written once, complete.
+// Inserts the invoice with its lines and carries its amount over to the customer; the key. With the
+// tax option the sums per rate of the notes' lines and their tax are stored with it, and when prices
+// are without tax that tax is added to the invoice amount. The sums are read with one grouped
+// statement before anything is written, so the invoice row is written once, complete: reading the
+// copied lines back one by one instead measured slower on SQLite.
 int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerFigures &u,
                              const QDateTime &now)
 {
@@ -186,22 +189,18 @@ int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerF
     qint64 seikyu = zenkai - nyukin + hanbai;
     if (!fits32(nyukin) || !fits32(hanbai) || !fits32(seikyu))
         throw AppError(amountTooLarge(u.name));
-
-    const Numbering::Numbered n =
-        Numbering::take(m_db, Numbering::Kind::Seikyu, m_numbering, m_fiscalYearStart, closing);
-    q.copyLines.ParamByName(QStringLiteral("Key")).setAsInteger(n.key);
     std::optional<ConsumptionTax::RateSums> sums;
     if (m_tax.enabled) {
-        sums = Unbilled::copiedLinesTax(q.copyLines, m_tax);
+        sums = Unbilled::notesTax(q.lineSums, m_tax);
         if (!m_tax.pricesIncludeTax)
             seikyu += sums->tax();
         for (const qint64 v : {seikyu, sums->Taisyo10, sums->Taisyo8, sums->Hikazei})
             if (!fits32(v))
                 throw AppError(amountTooLarge(u.name));
-    } else {
-        q.copyLines.ExecSQL();
     }
 
+    const Numbering::Numbered n =
+        Numbering::take(m_db, Numbering::Kind::Seikyu, m_numbering, m_fiscalYearStart, closing);
     TEngineQuery &ins = q.insertInvoice;
     ins.ParamByName(QStringLiteral("Key")).setAsInteger(n.key);
     ins.ParamByName(QStringLiteral("SeikyuNo")).setAsString(n.number);
@@ -229,6 +228,9 @@ int InvoiceRun::writeInvoice(int customer, const QDate &closing, const CustomerF
             ins.ParamByName(QLatin1String(name)).setAsInteger(int(value)); // each within the 32-bit total
     }
     ins.ExecSQL();
+
+    q.copyLines.ParamByName(QStringLiteral("Key")).setAsInteger(n.key);
+    q.copyLines.ExecSQL();
 
     q.carryOver.ParamByName(QStringLiteral("ZenkaiSeikyuGaku")).setAsInteger(int(seikyu));
     q.carryOver.ParamByName(QStringLiteral("Key")).setAsInteger(customer);

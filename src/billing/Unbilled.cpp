@@ -85,7 +85,7 @@ QStringList copyLinesSql(bool withRates)
 {
     const QString rateColumn = withRates ? QStringLiteral(",  ZeiRitu") : QString();
     const QString rateValue = withRates ? QStringLiteral(", coalesce(M.ZeiRitu, 10)") : QString();
-    QStringList sql{
+    return {
         QStringLiteral("Insert Into SeikyuMesai"),
         QStringLiteral(
             "( Key,  Gyo,  NohinYMD,  NohinNo,  SyohinNM,  Kikaku,  Suryo,  Tani,  Tanka,  Kingaku%1)")
@@ -96,18 +96,22 @@ QStringList copyLinesSql(bool withRates)
         QStringLiteral("From Nohin N, NohinMesai M"),
         QStringLiteral("Where N.Key = M.Key"),
         QStringLiteral("and ") + ofCustomer(Kind::DeliveryNotes, QStringLiteral("N"))};
-    if (withRates)
-        sql << QStringLiteral("Returning ZeiRitu, Kingaku");
-    return sql;
 }
 
-ConsumptionTax::RateSums copiedLinesTax(TEngineQuery &copy, const ConsumptionTax::Settings &tax)
+QStringList lineSumsSql()
 {
-    copy.Open();
+    return {QStringLiteral("select M.ZeiRitu, sum(M.Kingaku) from Nohin N, NohinMesai M"),
+            QStringLiteral("where N.Key = M.Key and ") + ofCustomer(Kind::DeliveryNotes, QStringLiteral("N")),
+            QStringLiteral("group by M.ZeiRitu")};
+}
+
+ConsumptionTax::RateSums notesTax(TEngineQuery &lineSums, const ConsumptionTax::Settings &tax)
+{
+    lineSums.Open();
     QList<ConsumptionTax::RatedAmount> lines;
-    for (copy.First(); !copy.Eof(); copy.Next())
-        lines.append(lineSum(copy, 0));
-    copy.Close();
+    for (lineSums.First(); !lineSums.Eof(); lineSums.Next())
+        lines.append(lineSum(lineSums, 0));
+    lineSums.Close();
     return ConsumptionTax::sumsOf(lines, tax);
 }
 

@@ -38,15 +38,17 @@ QStringList markSql(Kind kind);
 
 // Inserts into the invoice :Key one line for each line of the customer's unbilled notes up to the
 // closing date, numbered by the notes' date, key and line. With `withRates` the lines take their
-// tax rates along (a line without one at 10) and the statement returns each inserted line's ZeiRitu
-// and Kingaku (run it with Open and read them with copiedLinesTax); without, the invoice lines have
-// no rate and it returns nothing (run it with ExecSQL).
+// tax rates along (a line without one at 10); without, the invoice lines have no rate.
 QStringList copyLinesSql(bool withRates);
 
-// Runs `copy`, a statement of copyLinesSql(true) with its invoice, customer and closing date set,
-// and returns the sums per rate of the lines it copied and their tax, each rate's tax computed once.
-// The lines are read once, as they are written.
-ConsumptionTax::RateSums copiedLinesTax(TEngineQuery &copy, const ConsumptionTax::Settings &tax);
+// The lines of the customer's unbilled notes up to the closing date summed per stored rate: rows of
+// ZeiRitu (NULL for a line without one) and the sum of Kingaku.
+QStringList lineSumsSql();
+
+// The sums per rate of the customer's unbilled notes up to the closing date and their tax, each
+// rate's tax computed once: `lineSums`, a statement of lineSumsSql with its customer and closing
+// date set, is run and read.
+ConsumptionTax::RateSums notesTax(TEngineQuery &lineSums, const ConsumptionTax::Settings &tax);
 
 // Makes the delivery notes and payments the invoice took unbilled again, within the caller's
 // transaction.
