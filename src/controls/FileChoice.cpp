@@ -39,6 +39,13 @@ QString open(QWidget *parent, const QString &caption, const QString &filters)
     return QFileDialog::getOpenFileName(parent, caption, QString(), filters);
 }
 
+QString folder(QWidget *parent, const QString &caption)
+{
+    if (next())
+        return std::exchange(next(), std::nullopt)->name;
+    return QFileDialog::getExistingDirectory(parent, caption);
+}
+
 void setNext(const QString &name, const QString &filter)
 {
     next() = Answer{name, filter};

@@ -9,6 +9,7 @@
 #include "app/ui/PaymentCommands.h"
 #include "app/ui/TFreadMe.h"
 #include "app/ui/TFversion.h"
+#include "archive/ui/TFdensiHozon.h"
 #include "billing/PaymentStore.h"
 #include "billing/ui/ReceivablesPage.h"
 #include "controls/HelpCommand.h"
@@ -141,6 +142,12 @@ void TFmain::buildMenu(QMenuBar *menu)
     sql->setObjectName(QStringLiteral("SQLQ1"));
     connect(sql, &QAction::triggered, this,
             [this] { Messages::guarded(this, [this] { openModal<TFsql>(this); }); });
+
+    QMenu *mail = menu->addMenu(QStringLiteral("ﾒｰﾙ(&M)"));
+    QAction *archive = mail->addAction(QStringLiteral("電子保存..."));
+    archive->setObjectName(QStringLiteral("DensiHozon1"));
+    connect(archive, &QAction::triggered, this,
+            [this] { Messages::guarded(this, [this] { openModal<TFdensiHozon>(this); }); });
 
     QMenu *help = menu->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"), this, [this] { HelpCommand::showHelp(this); })
