@@ -6,9 +6,12 @@
 //   kadomel-shots --home DIR --out DIR [name...]
 #include "app/ui/MainProgram.h"
 #include "app/ui/TFmain.h"
+#include "archive/DocumentArchive.h"
+#include "archive/ui/TFdensiHozon.h"
 #include "billing/ui/TFnyukin.h"
 #include "billing/ui/TFseikyuIkkatuInsatu.h"
 #include "billing/ui/TFseikyusyoData.h"
+#include "common/Clock.h"
 #include "controls/KadomelApplication.h"
 #include "controls/Messages.h"
 #include "data/AppContext.h"
@@ -31,9 +34,12 @@
 
 #include <functional>
 #include <memory>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
@@ -127,6 +133,78 @@ QWidget *customerEditor(TFmain &main)
     return window;
 }
 
+// A one-page PDF naming the document, standing for the one the program sent.
+QByteArray samplePdf(const QString &title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(200, 400), title);
+    painter.end();
+    return buffer.data();
+}
+
+struct SampleSending
+{
+    Numbering::Kind kind;
+    int key;
+    const char *number;
+    QDate date;
+    int amount;
+    int code;
+    const char *customer;
+    const char *recipient;
+    QDateTime at;
+    const char *reason; // a corrected version: its reason and a different PDF
+};
+
+// The sample documents as the office sent them: the archive of the picture.
+void archiveSamples(TEngineDatabase &db)
+{
+    using K = Numbering::Kind;
+    const QList<SampleSending> sent{
+        {K::Mitumori, 1, "M-2026-0012", QDate(2026, 12, 1), 1485000, 1001, "株式会社サンプル商事",
+         "soumu@sample-shoji.example.jp", QDateTime(QDate(2026, 12, 1), QTime(10, 12, 5)), ""},
+        {K::Mitumori, 2, "M-2026-0013", QDate(2026, 12, 3), 230000, 1002, "有限会社みなと設備",
+         "sato@minato-setsubi.example.jp", QDateTime(QDate(2026, 12, 3), QTime(11, 40, 31)), ""},
+        {K::Nohin, 1, "N-2026-0031", QDate(2026, 12, 5), 918000, 1001, "株式会社サンプル商事",
+         "soumu@sample-shoji.example.jp", QDateTime(QDate(2026, 12, 5), QTime(10, 20, 47)), ""},
+        {K::Ryosyusyou, 1, "R-2026-0007", QDate(2026, 12, 10), 120000, 1001, "株式会社サンプル商事", "",
+         QDateTime(QDate(2026, 12, 10), QTime(9, 15, 2)), ""},
+        {K::Nohin, 2, "N-2026-0032", QDate(2026, 12, 12), 230000, 1002, "有限会社みなと設備",
+         "sato@minato-setsubi.example.jp", QDateTime(QDate(2026, 12, 12), QTime(16, 5, 18)), ""},
+        {K::Nohin, 2, "N-2026-0032", QDate(2026, 12, 12), 230000, 1002, "有限会社みなと設備",
+         "sato@minato-setsubi.example.jp", QDateTime(QDate(2026, 12, 13), QTime(8, 50, 40)),
+         "受渡場所の誤り"},
+        {K::Seikyu, 1, "S-2026-0020", QDate(2026, 12, 20), 918000, 1001, "株式会社サンプル商事",
+         "soumu@sample-shoji.example.jp", QDateTime(QDate(2026, 12, 20), QTime(17, 2, 9)), ""},
+    };
+    for (const SampleSending &s : sent) {
+        ArchiveEntry e;
+        e.kind = s.kind;
+        e.documentKey = s.key;
+        e.number = QLatin1String(s.number);
+        e.date = s.date;
+        e.amount = s.amount;
+        e.customerCode = s.code;
+        e.customerName = QString::fromUtf8(s.customer);
+        e.recipient = QLatin1String(s.recipient);
+        e.reason = QString::fromUtf8(s.reason);
+        e.pdf = samplePdf(e.number + e.reason);
+        Clock::setFixed(s.at);
+        DocumentArchive::append(db, e);
+    }
+    Clock::reset();
+}
+
+QWidget *archiveWindow(TFmain &main)
+{
+    if (DocumentArchive::search(main.context().db(), {}).isEmpty())
+        archiveSamples(main.context().db());
+    return new TFdensiHozon(&main);
+}
+
 const QList<Shot> &shots()
 {
     static const QList<Shot> list{
@@ -147,6 +225,7 @@ const QList<Shot> &shots()
         {"invoice-run", &plain<TFseikyusyoData>},
         {"batch-print", &plain<TFseikyuIkkatuInsatu>},
         {"sql-window", &plain<TFsql>},
+        {"archive", &archiveWindow},
         {"db-setting",
          [](TFmain &m) -> QWidget * { return new TFDBSetting(m.Settings, m.context().data(), &m); }},
         {"preview-estimate",
