@@ -107,7 +107,7 @@ TFdensiHozon::TFdensiHozon(QWidget *parent) : TForm1(QStringLiteral("FdensiHozon
     buildGrid();
     bodyLayout()->addWidget(Grid, 1);
     bodyLayout()->addLayout(buildCommands());
-    resize(980, 560);
+    resize(1120, 560);
 }
 
 TEngineDatabase &TFdensiHozon::db() const
@@ -219,12 +219,16 @@ void TFdensiHozon::showRows(const QList<ArchivedDocument> &rows)
         const QStringList cells = cellsOf(rows[r]);
         for (int c = 0; c < Columns; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
             if (c == Id || c == Amount || c == Earlier)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Grid->setItem(r, c, item);
         }
     }
     Grid->resizeColumnsToContents();
+    // A long address or reason is read in its cell's tip; the other columns stay in sight.
+    for (const int c : {int(Customer), int(Recipient), int(Reason)})
+        Grid->setColumnWidth(c, qMin(Grid->columnWidth(c), 180));
     if (!rows.isEmpty())
         Grid->selectRow(0);
     setStatusText(1, QStringLiteral("%1 件").arg(rows.size()));
