@@ -1,45 +1,15 @@
 // The mail password: read from the keyring when there is one, else asked once per start and kept in
 // memory; forgotten after a refused login. The keyring and the question are stand-ins.
+#include "FakeKeyring.h"
 #include "sending/ui/Keyring.h"
 #include "sending/ui/MailPassword.h"
 #include "sending/ui/MailPasswordDialog.h"
 
 #include <QCheckBox>
-
-#include <QHash>
 #include <QLineEdit>
 #include <QTest>
 
 namespace {
-
-class FakeKeyring : public Keyring
-{
-public:
-    explicit FakeKeyring(bool works) : m_works(works) {}
-
-    Read read(const QString &key) override
-    {
-        ++reads;
-        if (!m_works)
-            return {};
-        if (!secrets.contains(key))
-            return {Found::No, {}};
-        return {Found::Yes, secrets.value(key)};
-    }
-    bool write(const QString &key, const QString &secret) override
-    {
-        if (m_works)
-            secrets.insert(key, secret);
-        return m_works;
-    }
-    void remove(const QString &key) override { secrets.remove(key); }
-
-    QHash<QString, QString> secrets;
-    int reads = 0;
-
-private:
-    bool m_works;
-};
 
 SmtpServer server()
 {

@@ -31,6 +31,8 @@
 #include "masters/ui/TFtorihikisakiMaster.h"
 #include "masters/ui/TFyubinLoad.h"
 #include "report/ui/TLRurikakekin.h"
+#include "sending/ui/MailSettingsDialog.h"
+#include "sending/ui/MailTemplateDialog.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -141,6 +143,19 @@ void TFmain::buildMenu(QMenuBar *menu)
     sql->setObjectName(QStringLiteral("SQLQ1"));
     connect(sql, &QAction::triggered, this,
             [this] { Messages::guarded(this, [this] { openModal<TFsql>(this); }); });
+
+    QMenu *mail = menu->addMenu(QStringLiteral("ﾒｰﾙ(&M)"));
+    mail->setObjectName(QStringLiteral("MailMenu"));
+    const std::pair<const char *, std::pair<QString, void (*)(QWidget *)>> mailCommands[] = {
+        {"MailSettei1", {QStringLiteral("送信設定..."), &openModal<MailSettingsDialog>}},
+        {"MailTemplate1", {QStringLiteral("文面設定..."), &openModal<MailTemplateDialog>}},
+    };
+    for (const auto &[name, command] : mailCommands) {
+        QAction *action = mail->addAction(command.first);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this,
+                [this, open = command.second] { Messages::guarded(this, [this, open] { open(this); }); });
+    }
 
     QMenu *help = menu->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     help->addAction(QStringLiteral("ﾍﾙﾌﾟ(&H)"), this, [this] { HelpCommand::showHelp(this); })
