@@ -25,11 +25,12 @@ public:
 };
 
 // The desktop's keyring under the service name "kadomel"; nothing is ever written to a file in its
-// place.
+// place. The wait leaves time for the keyring's own question (its password when it is locked or
+// made for the first time); a keyring that has not answered by then counts as missing.
 class SystemKeyring : public Keyring
 {
 public:
-    explicit SystemKeyring(int waitMilliseconds = 5000) : m_wait(waitMilliseconds) {}
+    explicit SystemKeyring(int waitMilliseconds = 20000) : m_wait(waitMilliseconds) {}
 
     Read read(const QString &key) override;
     bool write(const QString &key, const QString &secret) override;

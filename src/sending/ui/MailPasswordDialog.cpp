@@ -25,7 +25,7 @@ MailPasswordDialog::MailPasswordDialog(const SmtpServer &server, bool offerKeyri
         m_keep->setObjectName(QStringLiteral("KeepCHK"));
         form->addRow(m_keep);
     } else {
-        form->addRow(new QLabel(QStringLiteral("このコンピュータにはキーリングがないため、"
+        form->addRow(new QLabel(QStringLiteral("このコンピュータではキーリングが使えないため、"
                                                "プログラムを終了するまで覚えておきます。"),
                                 this));
     }

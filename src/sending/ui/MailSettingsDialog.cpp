@@ -227,9 +227,10 @@ void MailSettingsDialog::OkBTNClick()
     if (!saved)
         return;
     if (keptInMemory)
-        Messages::information(this, QStringLiteral("このコンピュータにはキーリングがないため、パスワードは"
-                                                   "プログラムを終了するまで覚えておきます。"
-                                                   "次に起動したときは送信の前にたずねます。"));
+        Messages::information(this,
+                              QStringLiteral("このコンピュータではキーリングが使えないため、パスワードは"
+                                             "プログラムを終了するまで覚えておきます。"
+                                             "次に起動したときは送信の前にたずねます。"));
     setModified(false);
     accept();
 }
