@@ -32,6 +32,8 @@
 #include "masters/ui/TFtorihikisakiMaster.h"
 #include "masters/ui/TFyubinLoad.h"
 #include "report/ui/TLRurikakekin.h"
+#include "sending/ui/MailSettingsDialog.h"
+#include "sending/ui/MailTemplateDialog.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -144,6 +146,18 @@ void TFmain::buildMenu(QMenuBar *menu)
             [this] { Messages::guarded(this, [this] { openModal<TFsql>(this); }); });
 
     QMenu *mail = menu->addMenu(QStringLiteral("ﾒｰﾙ(&M)"));
+    mail->setObjectName(QStringLiteral("MailMenu"));
+    const std::pair<const char *, std::pair<QString, void (*)(QWidget *)>> mailCommands[] = {
+        {"MailSettei1", {QStringLiteral("送信設定..."), &openModal<MailSettingsDialog>}},
+        {"MailTemplate1", {QStringLiteral("文面設定..."), &openModal<MailTemplateDialog>}},
+    };
+    for (const auto &[name, command] : mailCommands) {
+        QAction *action = mail->addAction(command.first);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this,
+                [this, open = command.second] { Messages::guarded(this, [this, open] { open(this); }); });
+    }
+    mail->addSeparator();
     QAction *archive = mail->addAction(QStringLiteral("電子保存..."));
     archive->setObjectName(QStringLiteral("DensiHozon1"));
     connect(archive, &QAction::triggered, this,
