@@ -17,6 +17,7 @@ KADOMEL_BUILD_PACKAGES=(
     libicu-dev libsqlite3-dev sqlite3
     libcups2-dev  # the print server's answers about a printer's queue
     libcurl4-openssl-dev  # sending documents by mail over SMTP
+    qtkeychain-qt6-dev  # the mail server's password in the desktop's keyring
     fonts-ipafont-gothic fonts-ipafont-mincho
     qt6-translations-l10n
 )

@@ -226,33 +226,34 @@ QString keepLocal(const QString &databaseFile, const QString &folder)
     return damaged;
 }
 
-// The archive of sent documents as it is in the database, put into the restored copy in place of
-// the backup's, so that a restore never loses or rewrites an archived document. A database without
-// the archive (one before it, or none) leaves the backup's as it is.
-void keepArchive(const QString &databaseFile, const QString &restoring)
+// The tables a restore keeps (the archive of sent documents, the mail's settings and send log) as
+// they are in the database, put into the restored copy in place of the backup's, so that a restore
+// never loses or rewrites an archived document or a sending. A table the database lacks (one
+// before it, or no database) is left as the backup has it.
+void keepTablesAsTheyAre(const QString &databaseFile, const QString &restoring)
 {
     if (!QFileInfo::exists(databaseFile))
         return;
     RawSqlite copy(restoring, SQLITE_OPEN_READWRITE);
     copy.script(QStringLiteral("ATTACH DATABASE '%1' AS current")
                     .arg(QString(databaseFile).replace(QLatin1Char('\''), QStringLiteral("''"))));
-    const QByteArray found =
-        "select name from current.sqlite_master where type = 'table' and lower(name) = lower('" +
-        QByteArray(Schema::kArchiveTable) + "')";
-    if (!copy.column(found.constData()).isEmpty()) {
-        QString script = QStringLiteral("BEGIN;\n");
-        for (const Schema::Table &table : Schema::archiveTables()) {
-            QStringList columns;
-            for (const Schema::Column &column : table.columns)
-                columns.append(Schema::columnSql(column.name));
-            const QString name = QLatin1String(table.name);
-            script += QStringLiteral("DROP TABLE IF EXISTS main.%1;\n").arg(name) +
-                      Schema::creationScript(table, TEngineDialect::SQLite) +
-                      QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM current.%1;\n")
-                          .arg(name, columns.join(u','));
-        }
-        copy.script(script + QStringLiteral("COMMIT"));
+    QString script = QStringLiteral("BEGIN;\n");
+    for (const Schema::Table &table : Schema::keptByRestore()) {
+        const QByteArray found =
+            "select name from current.sqlite_master where type = 'table' and lower(name) = lower('" +
+            QByteArray(table.name) + "')";
+        if (copy.column(found.constData()).isEmpty())
+            continue;
+        QStringList columns;
+        for (const Schema::Column &column : table.columns)
+            columns.append(Schema::columnSql(column.name));
+        const QString name = QLatin1String(table.name);
+        script += QStringLiteral("DROP TABLE IF EXISTS main.%1;\n").arg(name) +
+                  Schema::creationScript(table, TEngineDialect::SQLite) +
+                  QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM current.%1;\n")
+                      .arg(name, columns.join(u','));
     }
+    copy.script(script + QStringLiteral("COMMIT"));
     copy.script(QStringLiteral("DETACH DATABASE current"));
 }
 
@@ -267,7 +268,7 @@ QString replaceLocal(const QString &databaseFile, const QString &keepFolder, con
     const QString restoring = databaseFile + QStringLiteral(".restoring");
     Backup::copyLocalFile(backupFile, restoring, progress);
     try {
-        keepArchive(databaseFile, restoring);
+        keepTablesAsTheyAre(databaseFile, restoring);
         if (QFileInfo::exists(databaseFile))
             foldLog(databaseFile);
         if (::rename(QFile::encodeName(restoring).constData(), QFile::encodeName(databaseFile).constData()) !=

@@ -62,8 +62,9 @@ QString restoreQuestion(const Summary &summary);
 // and checked, and only then renamed over it; the connection is closed meanwhile and opened again.
 // Server: while the program's presence lock is held exclusively, the database is dumped and the
 // backup restored in one transaction (pg_restore --clean --single-transaction).
-// Both engines keep the archive of sent documents (Schema::archiveTables) as it is in the database:
-// a backup carries it, but a restore never replaces, loses or rewrites an archived document.
+// Both engines keep the tables of Schema::keptByRestore (the archive of sent documents, the mail's
+// settings, templates and send log) as they are in the database: a backup carries them, but a
+// restore never replaces, loses or rewrites an archived document or a sending.
 QString restore(TDMdata &data, const QString &backupFile, const Progress &progress = {});
 
 // The automatic backup of a local database at the first start of a day: writes

@@ -121,17 +121,21 @@ std::optional<int> dumpLayoutVersion(const QString &file)
     return version;
 }
 
-// The dump's table of contents with the archive's entries (its tables, rows and indexes) left out:
-// pg_restore --clean drops and makes again only what the list names, so the archive of sent
-// documents stays as it is in the database and no archived document is lost or rewritten.
-void writeListWithoutArchive(const QString &backupFile, QFile &list)
+// The dump's table of contents with the entries of the tables a restore keeps (their tables, rows
+// and indexes) left out: pg_restore --clean drops and makes again only what the list names, so the
+// archive of sent documents and the mail's settings and send log stay as they are in the database.
+void writeListWithoutKeptTables(const QString &backupFile, QFile &list)
 {
-    static const QRegularExpression archive(
-        QStringLiteral("\\s\"?%1").arg(QString::fromLatin1(Schema::kArchiveTable)),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kept = [] {
+        QStringList names;
+        for (const Schema::Table &table : Schema::keptByRestore())
+            names.append(QString::fromLatin1(table.name));
+        return QRegularExpression(QStringLiteral("\\s\"?(%1)").arg(names.join(u'|')),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }();
     QByteArray text;
     for (const QString &line : readDump(backupFile, {QStringLiteral("--list")}).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char(';')) && archive.match(line).hasMatch())
+        if (!line.startsWith(QLatin1Char(';')) && kept.match(line).hasMatch())
             text += ';';
         text += line.toUtf8() + '\n';
     }
@@ -261,7 +265,7 @@ QString restore(TEngineDatabase &db, const QString &backupFile, const QString &k
         QTemporaryFile list;
         if (!list.open())
             throw AppError(QStringLiteral("一時ファイルを作成できません"));
-        writeListWithoutArchive(backupFile, list);
+        writeListWithoutKeptTables(backupFile, list);
         runPostgresTool(db, "pg_restore",
                         {QStringLiteral("--use-list=%1").arg(list.fileName()), QStringLiteral("--clean"),
                          QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),

@@ -35,6 +35,11 @@ const QStringList &tables()
         // the transaction that made it. Its settings row (the chain's head, the retention) is
         // written only under this lock.
         QLatin1String(Schema::kArchiveTable),
+        // The send log after the archive: a document sent is archived and logged in one transaction.
+        // The mail settings and templates are written alone, each in a transaction of its own.
+        QLatin1String(Schema::kSendLogTable),
+        QLatin1String(Schema::kMailSettingsTable),
+        QLatin1String(Schema::kMailTemplateTable),
     };
     return order;
 }

@@ -261,6 +261,30 @@ QList<Table> buildArchiveTables()
              {}}};
 }
 
+// Sending documents by mail: the office's settings (one row, key 1), a template per document kind
+// (key: the kind) and the send log, one row per attempt in a running order (key); see sending/.
+QList<Table> buildMailTables()
+{
+    return {
+        {kMailSettingsTable,
+         "メール設定テーブルのチェック",
+         {I("key", true), C("Host", 253), I("Port"), I("Angouka"), C("UserID", 254), C("Sousinmoto", 254),
+          C("SousinmotoNM", 60), I("Hikae"), I("InsatuHozon")},
+         {"key"},
+         {}},
+        {kMailTemplateTable,
+         "メールテンプレートテーブルのチェック",
+         {I("key", true), Column{"Kenmei", T::Memo}, Column{"Honbun", T::Memo}},
+         {"key"},
+         {}},
+        {kSendLogTable,
+         "送信履歴テーブルのチェック",
+         {I("key", true), C("Syurui", 12).titled("種類"), I("DenpyoKey"), S("SousinYMD").titled("送信日時"),
+          Column{"Atesaki", T::Memo}.titled("送付先"), I("Kekka"), Column{"Messeji", T::Memo}, I("HozonKey")},
+         {"key"},
+         {{"DenpyoIDX", {"Syurui", "DenpyoKey", "key"}}}}};
+}
+
 QString typeSql(const Column &c, TEngineDialect dialect)
 {
     const bool pg = dialect == TEngineDialect::PostgreSQL;
@@ -310,6 +334,18 @@ const QList<Table> &tables()
 const QList<Table> &archiveTables()
 {
     static const QList<Table> all = buildArchiveTables();
+    return all;
+}
+
+const QList<Table> &mailTables()
+{
+    static const QList<Table> all = buildMailTables();
+    return all;
+}
+
+const QList<Table> &keptByRestore()
+{
+    static const QList<Table> all = archiveTables() + mailTables();
     return all;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The fifteen tables of the program (and the archive's two, below): columns, primary keys and indexes,
-// written as DDL for the engine in use. Index names carry the table's name in front, so that every one is
-// unique in the database (names such as "NMIDX" would otherwise clash between tables).
+// The fifteen tables of the program (and the archive's and the mail's, below): columns, primary keys and
+// indexes, written as DDL for the engine in use. Index names carry the table's name in front, so that every
+// one is unique in the database (names such as "NMIDX" would otherwise clash between tables).
 #include "data/Engine.h"
 
 #include <QList>
@@ -78,6 +78,17 @@ const Table *table(const QString &name);
 inline constexpr auto kArchiveTable = "DensiHozon";
 inline constexpr auto kArchiveSettingsTable = "DensiHozonSettei";
 const QList<Table> &archiveTables();
+
+// Sending documents by mail, made by the layout step after the archive and kept apart in the same
+// way: what was sent stays recorded as sent, and restoring data does not undo the office's mail setup.
+inline constexpr auto kMailSettingsTable = "MailSettei";
+inline constexpr auto kMailTemplateTable = "MailTemplate";
+inline constexpr auto kSendLogTable = "SousinRireki";
+const QList<Table> &mailTables();
+
+// The tables a restore keeps as they are in the database (the archive's and the mail's): a backup
+// carries them, but restoring it never replaces or rewrites them.
+const QList<Table> &keptByRestore();
 
 // The creation text of a table: CREATE TABLE and its CREATE INDEX statements, separated by ";".
 QString creationScript(const Table &table, TEngineDialect dialect);

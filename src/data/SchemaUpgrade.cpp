@@ -105,6 +105,23 @@ void createArchive(TEngineDatabase &db, const SchemaCatalogue &catalogue)
             exec(db, Schema::creationScript(table, db.dialect()));
 }
 
+// 6. Sending by mail: the office's settings, the templates and the send log (all empty: sending is
+// not set up until the settings are saved).
+bool hasMailTables(const SchemaCatalogue &catalogue)
+{
+    for (const Schema::Table &table : Schema::mailTables())
+        if (!hasTable(catalogue, table))
+            return false;
+    return true;
+}
+
+void createMailTables(TEngineDatabase &db, const SchemaCatalogue &catalogue)
+{
+    for (const Schema::Table &table : Schema::mailTables())
+        if (!hasTable(catalogue, table))
+            exec(db, Schema::creationScript(table, db.dialect()));
+}
+
 // The database's version, read under the layout lock. A database without one gets the version
 // its catalogue shows recorded now, once.
 int versionUnderLock(TEngineDatabase &db, const SchemaCatalogue &catalogue)
@@ -147,6 +164,7 @@ const QList<Step> &steps()
         {3, "tax columns", hasTaxColumns, addTaxColumns},
         {4, "own indexes", hasOwnIndexes, createOwnIndexes},
         {5, "archive", hasArchive, createArchive},
+        {6, "mail", hasMailTables, createMailTables},
     };
     return all;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A stored document made ready to send: its PDF rendered as the report window's PDF saving renders
 // it, its archive index (取引年月日, 取引金額 with tax, 取引先), and the message: to the customer's
-// Mail, the own company in copy as the settings say, subject and text from the kind's template.
+// Mail, the office's own sending address in copy as the settings say, subject and text from the
+// kind's template.
 #include "archive/ArchiveEntry.h"
 #include "mail/MailMessage.h"
 #include "sending/MailSettings.h"
@@ -32,6 +33,8 @@ namespace DocumentMail {
 
 // Throws AppError "印刷対象データがありません．" when no document has the key.
 PreparedMail prepare(TEngineDatabase &db, const MailSettings &settings, const DocumentRef &document);
+// The attachment's file name: 請求書_S-0042.pdf (a character a file name cannot hold becomes "-").
+QString attachmentName(Numbering::Kind kind, const QString &number);
 // Checks the message's addresses again after the user edited them; empty when they can be sent.
 QString problemOf(const MailMessage &message);
 

@@ -18,6 +18,9 @@ struct SendOutcome
     QString recipients; // as sent
     MailSendResult result;
     std::optional<int> archiveId; // the archive row when sent
+    // The server took the message. Also true, with a result that is no success, when the message went
+    // out but could not be archived and logged: it must not be sent again.
+    bool delivered = false;
 };
 
 namespace DocumentSender {
@@ -42,7 +45,8 @@ public:
     // Sends the documents; the outcomes in the order given. A document that cannot be prepared
     // (deleted meanwhile) is a failure of its own and the batch goes on.
     QList<SendOutcome> run(const QList<DocumentRef> &documents, const Progress &progress = {});
-    // The documents of the last run that were not sent, for sending again.
+    // The documents of the last run that did not go out, for sending again (not those that went out
+    // but could not be archived).
     QList<DocumentRef> failed() const;
 
     // "12 件送信しました。1 件は送信できませんでした：" and one line per failure (number, address,

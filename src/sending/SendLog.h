@@ -2,6 +2,7 @@
 // The send log (table SousinRireki): every attempt to send a document, when, to whom and with what
 // result. A failure records why and marks nothing as sent. Rows are appended only.
 #include "documents/Numbering.h"
+#include "mail/MailSender.h"
 
 #include <optional>
 #include <QDateTime>
@@ -19,7 +20,8 @@ struct SendRecord
     QDateTime sentAt;
     QString recipients; // to, cc and bcc as sent, separated by ", "
     bool sent = false;
-    QString message;              // why it failed, in Japanese; empty when sent
+    MailSendResult::Kind failure = MailSendResult::Kind::Failed; // what failed, when not sent
+    QString message; // why it failed, in Japanese; empty when sent, or what went wrong after it went out
     std::optional<int> archiveId; // the archive row of the PDF sent
 };
 

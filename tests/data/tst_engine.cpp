@@ -96,13 +96,14 @@ private Q_SLOTS:
                 : QStringLiteral("select count(*) from sqlite_master where type = 'index' "
                                  "and name not like 'sqlite_autoindex%'");
         // and the program's own indexes: lists, references, unbilled documents, running numbers, what
-        // customers owe and the sums per day; and the archive's, for its searches and versions
-        QCOMPARE(t->scalar(sql).toInt(), 18 + 17 + 5);
+        // customers owe and the sums per day; the archive's, for its searches and versions; and the
+        // send log's, for a document's sendings
+        QCOMPARE(t->scalar(sql).toInt(), 18 + 17 + 5 + 1);
         // An existing database gets the program's own indexes at the next start.
         t->exec(QStringLiteral("drop index Mitumori_ListIDX"));
         t->forgetLayoutVersion();
         t->module().CheckTables();
-        QCOMPARE(t->scalar(sql).toInt(), 40);
+        QCOMPARE(t->scalar(sql).toInt(), 41);
         // A second check on a complete database changes nothing and does not fail.
         QStringList status;
         t->module().CheckTables([&](const QString &s) { status << s; });

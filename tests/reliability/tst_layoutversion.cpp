@@ -16,7 +16,7 @@
 namespace {
 
 // How the test builds a database as an earlier version of the program left it.
-enum class Earlier { Empty, BeforeHonorific, BeforeTaxColumns, BeforeOwnIndexes, BeforeArchive };
+enum class Earlier { Empty, BeforeHonorific, BeforeTaxColumns, BeforeOwnIndexes, BeforeArchive, BeforeMail };
 
 void runOn(TEngineDatabase &db, const QString &sql)
 {
@@ -53,6 +53,10 @@ class TestLayoutVersion : public QObject
     void makeEarlier(Earlier layout)
     {
         t->forgetLayoutVersion();
+        for (const Schema::Table &table : Schema::mailTables())
+            t->exec(QStringLiteral("drop table %1").arg(QLatin1String(table.name)));
+        if (layout == Earlier::BeforeMail)
+            return;
         for (const Schema::Table &table : Schema::archiveTables())
             t->exec(QStringLiteral("drop table %1").arg(QLatin1String(table.name)));
         if (layout == Earlier::BeforeArchive)
@@ -155,13 +159,15 @@ private Q_SLOTS:
         QTest::addColumn<Earlier>("layout");
         QTest::addColumn<int>("found");
         QTest::addColumn<QList<int>>("recorded"); // the version found (none for 0), then each step run
-        QTest::addRow("an empty database") << Earlier::Empty << 0 << QList<int>{1, 2, 3, 4, 5};
+        QTest::addRow("an empty database") << Earlier::Empty << 0 << QList<int>{1, 2, 3, 4, 5, 6};
         QTest::addRow("before the customers' honorific")
-            << Earlier::BeforeHonorific << 1 << QList<int>{1, 2, 3, 4, 5};
-        QTest::addRow("before the tax columns") << Earlier::BeforeTaxColumns << 2 << QList<int>{2, 3, 4, 5};
+            << Earlier::BeforeHonorific << 1 << QList<int>{1, 2, 3, 4, 5, 6};
+        QTest::addRow("before the tax columns")
+            << Earlier::BeforeTaxColumns << 2 << QList<int>{2, 3, 4, 5, 6};
         QTest::addRow("before the program's own indexes")
-            << Earlier::BeforeOwnIndexes << 3 << QList<int>{3, 4, 5};
-        QTest::addRow("before the archive") << Earlier::BeforeArchive << 4 << QList<int>{4, 5};
+            << Earlier::BeforeOwnIndexes << 3 << QList<int>{3, 4, 5, 6};
+        QTest::addRow("before the archive") << Earlier::BeforeArchive << 4 << QList<int>{4, 5, 6};
+        QTest::addRow("before sending by mail") << Earlier::BeforeMail << 5 << QList<int>{5, 6};
     }
     void everyEarlierLayoutIsBroughtUpToDate()
     {
@@ -201,7 +207,7 @@ private Q_SLOTS:
         t->exec(QStringLiteral("drop trigger fail_honorific%1")
                     .arg(t->isPostgres() ? QStringLiteral(" on Torihikisaki") : QString()));
         t->module().CheckTables();
-        QCOMPARE(recordedVersions(), (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(recordedVersions(), (QList<int>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(t->scalar(QStringLiteral("select Keisyo from Torihikisaki")).toString(),
                  QStringLiteral("御中"));
     }
@@ -215,7 +221,7 @@ private Q_SLOTS:
             const QString errors =
                 t->runInTwoCopies([](TEngineDatabase &db, int) { SchemaUpgrade::bringUpToDate(db); });
             QCOMPARE(errors, QString());
-            QCOMPARE(recordedVersions(), (QList<int>{2, 3, 4, 5}));
+            QCOMPARE(recordedVersions(), (QList<int>{2, 3, 4, 5, 6}));
             QCOMPARE(foundVersion(), SchemaUpgrade::currentVersion());
         }
     }

@@ -4,8 +4,11 @@
 // until it ends. Never written to the configuration file or the database.
 #include "mail/SmtpServer.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class Keyring;
 class QWidget;
 
 namespace MailPassword {
@@ -19,5 +22,26 @@ std::optional<SmtpServer> withPassword(QWidget *parent, const SmtpServer &server
 bool keep(const SmtpServer &server, const QString &password);
 // Forgets it (after the server refused the login), so that the next sending asks again.
 void forget(const SmtpServer &server);
+
+// The keyring's key of the server's password: "smtp:<user>@<host>:<port>".
+QString keyOf(const SmtpServer &server);
+// True while the keyring has answered this start (it was found working or not tried yet); false once
+// it was found missing or refusing, after which only this start's memory is used.
+bool keyringWorks();
+
+// What the user answered when asked for the password.
+struct Answer
+{
+    QString password;
+    bool keepInKeyring = false;
+};
+// Asks the user; `offerKeyring` shows the choice of keeping it in the keyring. nullopt: cancelled.
+using Prompt =
+    std::function<std::optional<Answer>(QWidget *parent, const SmtpServer &server, bool offerKeyring)>;
+
+// For tests: the keyring and the question in place of the desktop's and the dialog (null: the real
+// ones again); both also forget this start's memory, as a new start of the program would.
+void setKeyring(std::unique_ptr<Keyring> keyring);
+void setPrompt(Prompt prompt);
 
 } // namespace MailPassword
