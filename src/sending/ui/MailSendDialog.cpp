@@ -105,8 +105,7 @@ bool MailSendDialog::SendBTNClick()
 {
     PreparedMail mail = m_mail;
     mail.message = editedMessage();
-    mail.problem = mail.message.to.isEmpty() ? QStringLiteral("宛先のメールアドレスを入力してください。")
-                                             : DocumentMail::problemOf(mail.message);
+    mail.problem = DocumentMail::problemOf(mail.message);
     if (!mail.problem.isEmpty()) {
         Messages::warning(this, mail.problem);
         ToEdit->setFocus();
@@ -130,7 +129,10 @@ bool MailSendDialog::SendBTNClick()
         SendingServer::loginDenied(m_settings.server);
     if (!m_outcome->result.sent()) {
         Messages::error(this, m_outcome->result.message);
-        return false;
+        // A message that went out although it could not be recorded is not to be sent again.
+        if (m_outcome->delivered)
+            accept();
+        return m_outcome->delivered;
     }
     Messages::information(
         this,

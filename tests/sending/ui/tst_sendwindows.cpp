@@ -20,6 +20,7 @@
 #include "sending/SendLog.h"
 #include "sending/ui/MailBatchDialog.h"
 #include "sending/ui/MailSendDialog.h"
+#include "sending/ui/SendCommand.h"
 #include "sending/ui/SendingServer.h"
 #include "TestDatabase.h"
 
@@ -77,7 +78,7 @@ class TestSendWindows : public QObject
         return f->addInvoice(customer, invoice, DocumentFixture::lines(2));
     }
 
-    // The office's settings for the local server: implicit TLS, a login, the own company in copy.
+    // The office's settings for the local server: implicit TLS, a login, the sender in copy.
     void setUpMail(bool archivePrinted = false)
     {
         m_server = std::make_unique<LocalSmtpServer>();
@@ -127,7 +128,6 @@ private Q_SLOTS:
         KADOMEL_REQUIRE_DB(*t);
         f = std::make_unique<DocumentFixture>(t->db());
         f->addCompany();
-        t->exec(QStringLiteral("update JisyaJyoho set Mail = 'hikae@kadomel.example' where key = 0"));
         f->addSettings(QStringLiteral("SeikyuSettei"));
         Messages::takeHistory();
     }
@@ -149,14 +149,14 @@ private Q_SLOTS:
 };
 
 // The customer's address prefilled, changed by the user: the message goes to the new one, with the
-// own company in copy and the invoice attached, and the log says sent.
+// sender in copy and the invoice attached, and the log says sent.
 void TestSendWindows::sendDialogSendsToTheEditedAddress()
 {
     const int key = addInvoice(QStringLiteral("yamada@example.jp"), QStringLiteral("S-0101"));
     setUpMail();
     MailSendDialog dialog({Numbering::Kind::Seikyu, key});
     QCOMPARE(dialog.ToEdit->text(), QStringLiteral("yamada@example.jp"));
-    QCOMPARE(dialog.CopyEdit->text(), QStringLiteral("hikae@kadomel.example"));
+    QCOMPARE(dialog.CopyEdit->text(), QStringLiteral("eigyo@kadomel.example"));
     QVERIFY(dialog.AttachmentLabel->text().endsWith(QStringLiteral(".pdf")));
     dialog.ToEdit->setText(QStringLiteral("keiri@example.jp"));
     dialog.SubjectEdit->setText(QStringLiteral("請求書の送付"));
@@ -165,7 +165,7 @@ void TestSendWindows::sendDialogSendsToTheEditedAddress()
     QCOMPARE(m_server->receivedCount(), 1);
     const QJsonObject got = m_server->received(1);
     QCOMPARE(strings(got[QStringLiteral("to")]), QStringList{QStringLiteral("keiri@example.jp")});
-    QCOMPARE(strings(got[QStringLiteral("cc")]), QStringList{QStringLiteral("hikae@kadomel.example")});
+    QCOMPARE(strings(got[QStringLiteral("cc")]), QStringList{QStringLiteral("eigyo@kadomel.example")});
     QCOMPARE(got[QStringLiteral("subject")].toString(), QStringLiteral("請求書の送付"));
     const QJsonArray attachments = got[QStringLiteral("attachments")].toArray();
     QCOMPARE(attachments.size(), 1);
@@ -278,7 +278,8 @@ void TestSendWindows::batchGoesOnPastABadAddressAndRetriesOnlyIt()
     QCOMPARE(log(third).size(), 1);
 }
 
-// Without mail set up the invoice list has its own columns only; with it, one more, 送信, which
+// Without mail set up the invoice list has its own columns only and メール送信 says how to set it up;
+// with it, one more, 送信, which
 // shows the log of the rows in view.
 void TestSendWindows::listsShowTheSendColumnOnlyWithMailSetUp()
 {
@@ -291,6 +292,9 @@ void TestSendWindows::listsShowTheSendColumnOnlyWithMailSetUp()
     const int columns = model->columnCount();
     QVERIFY(!model->addedColumnShown());
     QCOMPARE(window->SeikyuGrid->selectionMode(), QAbstractItemView::SingleSelection);
+    Messages::takeHistory();
+    QVERIFY(!SendCommand::send(window.get(), {{Numbering::Kind::Seikyu, key}}));
+    QCOMPARE(messageTexts(), QStringList{SendCommand::kNotConfigured});
 
     setUpMail();
     SendRecord record;
