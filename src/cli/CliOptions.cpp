@@ -116,6 +116,24 @@ void takeArchiveAction(CliOptions &o, QStringList &positional)
     }
 }
 
+// send: the documents by kind and keys, or the invoices of a closing date.
+void checkSend(const CliOptions &o)
+{
+    const bool byClosing = o.closing.isValid();
+    if (byClosing && !o.kind.isEmpty() && o.kind != QLatin1String("seikyu"))
+        throw CliError(QStringLiteral("--closing は --kind seikyu にだけ指定できます"));
+    if (byClosing && !o.keys.isEmpty())
+        throw CliError(QStringLiteral("--closing と --key は同時に指定できません"));
+    if (byClosing)
+        return;
+    if (!ArchiveKind::fromName(o.kind))
+        throw CliError(QStringLiteral("--kind には %1 のいずれかを指定してください（'%2'）")
+                           .arg(ArchiveKind::names().join(QStringLiteral(", ")), o.kind));
+    if (o.keys.isEmpty())
+        throw CliError(
+            QStringLiteral("送信する帳票を --key で、または請求書を --closing で指定してください"));
+}
+
 void checkEncoding(const CliOptions &o)
 {
     if (!Csv::encodingFromName(o.encoding))
@@ -200,6 +218,14 @@ QString CliOptions::usage()
         "      電子保存の全件を検証します。異常があれば最初の行を表示し、終了コード 1 で終わります。\n"
         "  archive export --from yyyy/mm/dd --to yyyy/mm/dd DIR\n"
         "      期間の PDF（yyyymmdd_取引先_金額_種類_番号.pdf）と索引 index.csv をフォルダに書き出します。\n"
+        "  send (--kind mitumori|nohin|seikyu|ryosyusyou --key N... | --closing yyyy/mm/dd)\n"
+        "       [--to ADDRESS] [--smtp URL] [--dry-run]\n"
+        "      帳票を PDF にしてメールで取引先に送信し、電子保存と送信履歴に記録します。--closing はその\n"
+        "      請求締日の請求書を請求書一括印刷と同じ順に送信します。サーバーはメール設定のもの、または\n"
+        "      --smtp smtp://host:port（STARTTLS）/ smtps://host:port。パスワードは環境変数\n"
+        "      KADOMEL_SMTP_PASSWORD で渡します。--to は取引先のアドレスの代わりに送る宛先です。\n"
+        "      --dry-run は宛先・件名・添付ファイル名と大きさを表示するだけで送信しません。\n"
+        "      1 件 1 行で結果を表示し、送信できなかったものがあれば終了コード 1 で終わります。\n"
         "  --help\n"
         "      この説明を表示します。\n"
         "  --version\n"
@@ -213,6 +239,7 @@ CliOptions CliOptions::parse(const QStringList &args)
 {
     CliOptions o;
     QStringList positional;
+    QString toText; // a date, or for send an address
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--help") || a == QLatin1String("-h"))
@@ -247,7 +274,11 @@ CliOptions CliOptions::parse(const QStringList &args)
         else if (a == QLatin1String("--from"))
             o.from = dateOf(a, valueOf(args, i));
         else if (a == QLatin1String("--to"))
-            o.to = dateOf(a, valueOf(args, i));
+            toText = valueOf(args, i);
+        else if (a == QLatin1String("--smtp"))
+            o.smtp = valueOf(args, i);
+        else if (a == QLatin1String("--dry-run"))
+            o.dryRun = true;
         else if (a == QLatin1String("--encoding"))
             o.encoding = valueOf(args, i);
         else if (a == QLatin1String("--as-of"))
@@ -268,8 +299,12 @@ CliOptions CliOptions::parse(const QStringList &args)
     if (positional.isEmpty())
         throw CliError(QStringLiteral(
             "コマンドを指定してください（render、import-postal、invoice-run、backup、restore、export、"
-            "import、receivables または archive）"));
+            "import、receivables、archive または send）"));
     const QString command = positional.takeFirst();
+    if (command == QLatin1String("send"))
+        o.toAddress = toText;
+    else if (!toText.isEmpty())
+        o.to = dateOf(QStringLiteral("--to"), toText);
     if (!o.customerText.isEmpty() && command != QLatin1String("archive"))
         o.customer = customerOf(o.customerText);
     if (command == QLatin1String("render")) {
@@ -303,6 +338,9 @@ CliOptions CliOptions::parse(const QStringList &args)
     } else if (command == QLatin1String("archive")) {
         o.command = Command::Archive;
         takeArchiveAction(o, positional);
+    } else if (command == QLatin1String("send")) {
+        o.command = Command::Send;
+        checkSend(o);
     } else {
         throw CliError(QStringLiteral("不明なコマンドです: %1").arg(command));
     }

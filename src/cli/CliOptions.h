@@ -28,7 +28,8 @@ struct CliOptions
         Export,
         Import,
         Receivables,
-        Archive
+        Archive,
+        Send
     };
     Command command = Command::Help;
     QString home;                // --home DIR: the folder used in place of the program's folder
@@ -55,6 +56,9 @@ struct CliOptions
     QString archiveAction;                      // archive: search, verify or export
     std::optional<int> minAmount;               // archive search: --min N
     std::optional<int> maxAmount;               // archive search: --max N
+    QString toAddress;                          // send: --to ADDRESS in place of the customer's
+    QString smtp;                               // send: --smtp URL in place of the stored server
+    bool dryRun = false;                        // send: --dry-run, show what would be sent
 
     // Throws CliError for an unknown command or option, a missing or extra value.
     static CliOptions parse(const QStringList &arguments);

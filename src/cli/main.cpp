@@ -1,6 +1,6 @@
-// kadomel-cli: the printed documents, the postal-code load, the invoice run and the list of
-// receivables without a window. Failures print a message on stderr and end with a non-zero status;
-// nothing is written then.
+// kadomel-cli: the printed documents, the postal-code load, the invoice run, the list of
+// receivables and sending documents by mail without a window. Failures print a message on stderr
+// and end with a non-zero status; nothing is written then.
 #include "app/CsvExport.h"
 #include "archive/ArchiveExport.h"
 #include "archive/ArchiveVerify.h"
@@ -9,6 +9,7 @@
 #include "billing/ReceivablesReport.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "cli/CliSend.h"
 #include "common/AppInfo.h"
 #include "data/AppContext.h"
 #include "data/Backup.h"
@@ -226,6 +227,9 @@ int run(const CliOptions &options)
         return receivables(*context, options);
     if (options.command == CliOptions::Command::Archive)
         return archive(*context, options);
+    if (options.command == CliOptions::Command::Send)
+        return CliSend::run(context->db(), options,
+                            [](const QString &line) { print(stdout, line + QStringLiteral("\n")); });
     if (options.command == CliOptions::Command::InvoiceRun) {
         const CliCommands::InvoiceRunOutcome outcome = CliCommands::runInvoices(
             *context, options.closing, options.day, options.customer,

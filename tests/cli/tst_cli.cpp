@@ -4,8 +4,10 @@
 #include "data/AppPaths.h"
 #include "data/IniFile.h"
 #include "DocumentFixture.h"
+#include "LocalSmtpServer.h"
 #include "PdfWords.h"
 #include "ReceivablesFixture.h"
+#include "sending/MailSettings.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -131,6 +133,12 @@ private Q_SLOTS:
             << QStringList{"archive", "search", "--kind", "ineitest"} << 2 << "--kind には mitumori";
         QTest::addRow("archive search by an amount in words")
             << QStringList{"archive", "search", "--min", "many"} << 2 << "--min には金額を整数で";
+        QTest::addRow("send without documents") << QStringList{"send", "--kind", "seikyu"} << 2 << "--key で";
+        QTest::addRow("send a seal sheet")
+            << QStringList{"send", "--kind", "ineitest", "--key", "1"} << 2 << "--kind には mitumori";
+        QTest::addRow("send notes of a closing date")
+            << QStringList{"send", "--kind", "nohin", "--closing", "2026/01/31"} << 2
+            << "--kind seikyu にだけ";
     }
     void badCommandLines()
     {
@@ -686,6 +694,67 @@ private Q_SLOTS:
         const Run broken = cli({"archive", "verify"});
         QCOMPARE(broken.exitCode, 1);
         QVERIFY2(broken.err.contains(QStringLiteral("2 番の行")), qPrintable(broken.err));
+    }
+
+    // send: --dry-run shows what would go and sends nothing; a real send to a local mail server as
+    // the stored settings name it, one line per invoice and status 1 for the one that failed.
+    void sendShowsOrSendsTheInvoicesOfAClosingDate()
+    {
+        const QString missing = LocalSmtpServer::missingTools();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no local mail server to send to: ") + missing));
+        DocumentFixture fixture(t->db());
+        fixture.addCompany();
+        fixture.addSettings(QStringLiteral("SeikyuSettei"));
+        const int good = fixture.addCustomer();
+        FixtureCustomer other;
+        other.name = QStringLiteral("有限会社みどり");
+        const int none = fixture.addCustomer(other);
+        t->exec(
+            QStringLiteral("update Torihikisaki set Mail = 'yamada@example.co.jp' where key = %1").arg(good));
+        FixtureInvoice invoice;
+        invoice.simebi = QDate(2026, 1, 31);
+        fixture.addInvoice(good, invoice, DocumentFixture::lines(2));
+        invoice.no = QStringLiteral("S-0002");
+        fixture.addInvoice(none, invoice, DocumentFixture::lines(1));
+
+        const Run redirected =
+            cli({"send", "--closing", "2026/01/31", "--to", "test@example.jp", "--dry-run"});
+        QCOMPARE(redirected.exitCode, 0);
+        QCOMPARE(redirected.out.count(QStringLiteral("\ttest@example.jp\t")), 2);
+        const Run shown = cli({"send", "--closing", "2026/01/31", "--smtp",
+                               "smtp://office%40kadomel.example@127.0.0.1:2525", "--dry-run"});
+        QCOMPARE(shown.exitCode, 1); // the second customer has no address
+        const QStringList lines = shown.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).startsWith(
+                     QStringLiteral("S-0001\tyamada@example.co.jp\t【請求書】S-0001 カドメル商店\t"
+                                    "請求書_S-0001.pdf\t")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).contains(QStringLiteral("メールアドレスが登録されていません")),
+                 qPrintable(lines.at(1)));
+        const Run unset = cli({"send", "--closing", "2026/01/31"});
+        QCOMPARE(unset.exitCode, 1);
+        QVERIFY2(unset.err.contains(QStringLiteral("メールの送信が設定されていません")),
+                 qPrintable(unset.err));
+        QCOMPARE(t->scalar(QStringLiteral("select count(*) from DensiHozon")).toInt(), 0);
+
+        LocalSmtpServer mailServer;
+        QVERIFY(mailServer.start({QStringLiteral("--no-tls"), QStringLiteral("--no-auth")}));
+        MailSettings settings;
+        settings.server.host = QStringLiteral("127.0.0.1");
+        settings.server.port = mailServer.port();
+        settings.server.security = SmtpSecurity::None;
+        settings.server.from = QStringLiteral("office@kadomel.example");
+        MailSettingsStore::save(t->db(), settings);
+        const Run sent = cli({"send", "--closing", "2026/01/31"});
+        QCOMPARE(sent.exitCode, 1);
+        QVERIFY2(sent.out.startsWith(QStringLiteral("S-0001\tyamada@example.co.jp\t送信済\n")),
+                 qPrintable(sent.out));
+        QVERIFY2(sent.out.contains(QStringLiteral("S-0002\t\t")), qPrintable(sent.out));
+        QCOMPARE(mailServer.receivedCount(), 1);
+        QCOMPARE(t->scalar(QStringLiteral("select count(*) from DensiHozon")).toInt(), 1);
+        QCOMPARE(t->scalar(QStringLiteral("select count(*) from SousinRireki")).toInt(), 2);
     }
 };
 

@@ -4,41 +4,13 @@
 #include "LocalSmtpServer.h"
 #include "mail/MailSender.h"
 
-#include <netinet/in.h>
 #include <QJsonArray>
 #include <QTest>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 const QString user = QStringLiteral("kadomel");
 const QString password = QStringLiteral("秘密-pass");
-
-// A port on 127.0.0.1 that is taken but where nobody listens: connecting to it is refused.
-class PortWithoutListener
-{
-public:
-    PortWithoutListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~PortWithoutListener() { ::close(m_socket); }
-    PortWithoutListener(const PortWithoutListener &) = delete;
-    PortWithoutListener &operator=(const PortWithoutListener &) = delete;
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 QStringList strings(const QJsonValue &array)
 {
