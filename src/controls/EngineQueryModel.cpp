@@ -39,6 +39,13 @@ void EngineQueryModel::reset()
     m_resultColumns.clear();
     for (const TFieldDef &def : m_defs)
         m_resultColumns.append(m_query ? m_query->fieldIndex(def.name) : -1);
+    m_addedTexts.clear();
+    m_addedAsked.clear();
+    m_addedShown = m_query && m_query->Active() && m_added.shown && m_added.shown();
+    if (m_addedShown) {
+        m_defs.append(TFieldDef{m_added.caption, m_added.caption, {}, -1, true});
+        m_resultColumns.append(kAddedColumn);
+    }
     endResetModel();
     Q_EMIT columnsChanged();
 }
@@ -75,9 +82,39 @@ int EngineQueryModel::resultColumn(int column) const
     return column >= 0 && column < m_resultColumns.size() ? m_resultColumns.at(column) : -1;
 }
 
+void EngineQueryModel::setAddedColumn(AddedColumn column)
+{
+    m_added = std::move(column);
+    reset();
+}
+
+// The keys of all rows held that were not asked for yet are asked for at once, so that a page of
+// the list costs one look-up.
+QString EngineQueryModel::addedText(int row) const
+{
+    const int keyColumn = m_query->fieldIndex(m_added.keyField);
+    if (keyColumn < 0)
+        return {};
+    const int key = m_query->fieldAt(row, keyColumn).AsInteger();
+    if (!m_addedAsked.contains(key)) {
+        QList<int> keys;
+        for (int r = 0; r < m_query->fetchedRowCount(); ++r) {
+            const int held = m_query->fieldAt(r, keyColumn).AsInteger();
+            if (!m_addedAsked.contains(held)) {
+                m_addedAsked.insert(held);
+                keys.append(held);
+            }
+        }
+        m_addedTexts.insert(m_added.texts(keys));
+    }
+    return m_addedTexts.value(key);
+}
+
 QString EngineQueryModel::displayText(int row, int column) const
 {
     const int result = resultColumn(column);
+    if (result == kAddedColumn)
+        return m_query ? addedText(row) : QString();
     if (!m_query || result < 0)
         return {};
     const TEngineField field = m_query->fieldAt(row, result);
@@ -98,6 +135,8 @@ QVariant EngineQueryModel::data(const QModelIndex &index, int role) const
         return displayText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const int result = resultColumn(index.column());
+        if (result == kAddedColumn)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
         const auto kind = m_query->fieldAt(index.row(), result).kind();
         const bool number = kind == TEngineField::Kind::Integer || kind == TEngineField::Kind::Float;
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);

@@ -3,8 +3,23 @@
 // result only as the grid asks for them, values formatted by their display format.
 #include "data/Engine.h"
 
+#include <functional>
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
+
+// A column shown after the query's own, filled for the rows held from elsewhere than the query's
+// statement (a list's send status), looked up by the rows' keys a batch at a time.
+struct AddedColumn
+{
+    QString caption;
+    QString keyField = QStringLiteral("key");
+    // Asked whenever the query opens or closes: whether the column is shown this time.
+    std::function<bool()> shown;
+    // The texts of the keys asked for; a key left out shows an empty cell.
+    std::function<QHash<int, QString>(const QList<int> &keys)> texts;
+};
 
 class EngineQueryModel : public QAbstractTableModel
 {
@@ -30,6 +45,11 @@ public:
     // Text of one cell as the grid shows it.
     QString displayText(int row, int column) const;
 
+    // The added column is decided again when the query next opens; setting one while the query is
+    // open decides it at once.
+    void setAddedColumn(AddedColumn column);
+    bool addedColumnShown() const { return m_addedShown; }
+
 Q_SIGNALS:
     void columnsChanged();
 
@@ -37,8 +57,16 @@ private:
     void reset();
     QList<TFieldDef> visibleDefs() const;
     int resultColumn(int column) const;
+    QString addedText(int row) const;
+
+    static constexpr int kAddedColumn = -2; // the added column's place among the result columns
 
     QPointer<TEngineQuery> m_query;
     QList<TFieldDef> m_defs;
     QList<int> m_resultColumns;
+    AddedColumn m_added;
+    bool m_addedShown = false;
+    // The added column's texts of the keys asked for so far since the query opened.
+    mutable QHash<int, QString> m_addedTexts;
+    mutable QSet<int> m_addedAsked;
 };

@@ -6,6 +6,7 @@
 #include "app/ui/EstimateCommands.h"
 #include "app/ui/ExtractionPanel.h"
 #include "app/ui/InvoiceCommands.h"
+#include "app/ui/MailCommands.h"
 #include "app/ui/PaymentCommands.h"
 #include "app/ui/TFreadMe.h"
 #include "app/ui/TFversion.h"
@@ -114,6 +115,7 @@ void TFmain::connectCommands()
     connectDeletionCommands(*this);
     connectEstimateCommands(*this);
     connectInvoiceCommands(*this);
+    connectMailCommands(*this);
     m_dataMenu->addSeparator();
     addCsvCommands(*this, m_dataMenu);
 }

@@ -6,6 +6,7 @@
 #include "controls/TFlatButton.h"
 #include "data/AppContext.h"
 #include "report/ui/DocumentReports.h"
+#include "sending/ui/SendCommand.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -35,9 +36,14 @@ TFseikyuIkkatuInsatu::TFseikyuIkkatuInsatu(QWidget *parent)
     DataSakuseiBTN->setObjectName(QStringLiteral("DataSakuseiBTN"));
     MakatiButton1 = new TFlatButton(QStringLiteral("キャンセル"), this);
     MakatiButton1->setObjectName(QStringLiteral("MakatiButton1"));
+    MailBTN = new TFlatButton(QStringLiteral("メール送信"), this);
+    MailBTN->setObjectName(QStringLiteral("MailBTN"));
+    connect(MailBTN, &QPushButton::clicked, this,
+            [this] { Messages::guarded(this, [this] { MailBTNClick(); }); });
     connect(DataSakuseiBTN, &QPushButton::clicked, this,
             [this] { Messages::guarded(this, [this] { DataSakuseiBTNClick(); }); });
     connect(MakatiButton1, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(MailBTN);
     row->addStretch(1);
     row->addWidget(DataSakuseiBTN);
     row->addWidget(MakatiButton1);
@@ -60,4 +66,17 @@ void TFseikyuIkkatuInsatu::DataSakuseiBTNClick()
     DocumentReports::show(this, DocumentOutput::Kind::Seikyu,
                           [&](TEngineQuery &master) { InvoiceBatch::select(master, closing, skipSettled); });
     accept();
+}
+
+void TFseikyuIkkatuInsatu::MailBTNClick()
+{
+    if (!SendCommand::configured(this, context().db()) || !SeikyuSimebi->normalize())
+        return;
+    const QList<DocumentRef> invoices =
+        DocumentMail::invoicesOfClosingDate(context().db(), SeikyuSimebi->date());
+    if (invoices.isEmpty()) {
+        Messages::information(this, QStringLiteral("この締日の請求書はありません。"));
+        return;
+    }
+    SendCommand::send(this, invoices);
 }

@@ -18,9 +18,12 @@ public:
     QCheckBox *CheckBox1 = nullptr;
     TFlatButton *DataSakuseiBTN = nullptr;
     TFlatButton *MakatiButton1 = nullptr;
+    TFlatButton *MailBTN = nullptr; // メール送信
 
     // Hands the selection to the invoice report window, shows it modally, then closes.
     void DataSakuseiBTNClick();
+    // Sends every invoice of the closing date by mail, in the order they print.
+    void MailBTNClick();
 
 protected:
     void FormShow() override;

@@ -34,6 +34,17 @@ std::unique_ptr<TLRLayoutRep> makeWindow(DocumentOutput::Kind kind, QWidget *par
     return {};
 }
 
+// The documents the master selected, in its order; it is left on its first row.
+QList<DocumentRef> documentsOf(DocumentOutput::Kind kind, TEngineQuery &master)
+{
+    const auto documentKind = Numbering::Kind(int(kind)); // the four document kinds come first, alike
+    QList<DocumentRef> documents;
+    for (master.First(); !master.Eof(); master.Next())
+        documents.append({documentKind, master.FieldByName(QStringLiteral("key")).AsInteger()});
+    master.First();
+    return documents;
+}
+
 } // namespace
 
 void show(QWidget *parent, DocumentOutput::Kind kind, const QList<int> &keys)
@@ -49,6 +60,8 @@ void show(QWidget *parent, DocumentOutput::Kind kind, const std::function<void(T
     TEngineQuery &master = *window->layout()->master();
     selectMaster(master);
     master.Open();
+    if (DocumentOutput::takesKeys(kind))
+        window->setDocuments(documentsOf(kind, master));
     window->exec();
 }
 

@@ -536,8 +536,11 @@ void TBaseLRep::ActPrintExecute()
         return;
     }
     TLRPrinterTarget target(m_printer, true);
-    if (runJob(target) && !target.notice().isEmpty())
+    if (!runJob(target))
+        return;
+    if (!target.notice().isEmpty())
         Messages::warning(this, target.notice());
+    afterOutput();
 }
 
 void TBaseLRep::ActSavePdfExecute()
@@ -564,4 +567,14 @@ void TBaseLRep::ActSavePdfExecute()
     Messages::information(this, QStringLiteral("%1 ページをPDFファイル「%2」に保存しました")
                                     .arg(LightRep1->PagesPrinted())
                                     .arg(QDir::toNativeSeparators(fileName)));
+    afterOutput();
+}
+
+void TBaseLRep::addDocumentAction(QAction *action)
+{
+    auto *menuBar = static_cast<QMenuBar *>(layout()->menuBar());
+    QMenu *file = menuBar->actions().first()->menu();
+    file->insertAction(ActPrinterSetup, action);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(action);
 }

@@ -57,6 +57,10 @@ public:
 protected:
     // Runs once when the window is first shown; the base shows the window and previews.
     virtual void FormShow();
+    // After the report was printed or saved as a PDF file whole.
+    virtual void afterOutput() {}
+    // A command of the shown documents: in the file menu after PDF保存 and on the tool bar.
+    void addDocumentAction(QAction *action);
     void ShowAndPreview();
 
     void showEvent(QShowEvent *event) override;
