@@ -1,14 +1,15 @@
 #pragma once
 // The office's mail settings, one row of the table MailSettei in the database, so that every
 // computer sharing a server sends alike: the server (without its password, which stays in this
-// computer's keyring, see MailPassword), the sender, the copy of every message to the own company
-// and whether printed documents are archived too. No row: sending is not set up, and nothing of it
+// computer's keyring, see MailPassword), the sender, the office's copy of every message and whether
+// printed documents are archived too. No row: sending is not set up, and nothing of it
 // shows in the lists.
 #include "mail/SmtpServer.h"
 
 class TEngineDatabase;
 
-// A copy of every message sent to the own company's address (its Mail).
+// A copy of every message to the office itself, at the sender's address (the own company's
+// record keeps no mail address of its own).
 enum class OwnCopy { None, Cc, Bcc };
 
 struct MailSettings
